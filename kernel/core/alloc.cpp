@@ -1,0 +1,43 @@
+// Allocation with a failure hook for tests.
+#include "alloc.h"
+
+#include <cstdlib>
+#include <cstring>
+
+static long g_fail_at; // 0: never fail
+static long g_count;
+
+static bool should_fail() {
+    ++g_count;
+    return g_fail_at > 0 && g_count >= g_fail_at;
+}
+
+void *svr_calloc(size_t count, size_t size) {
+    if (should_fail()) return nullptr;
+    return calloc(count ? count : 1, size ? size : 1);
+}
+
+void *svr_malloc(size_t size) {
+    if (should_fail()) return nullptr;
+    return malloc(size ? size : 1);
+}
+
+char *svr_strdup(const char *text) {
+    size_t n = strlen(text) + 1;
+    char *copy = (char *)svr_malloc(n);
+    if (copy) memcpy(copy, text, n);
+    return copy;
+}
+
+void svr_free(void *block) {
+    free(block);
+}
+
+void svr_test_fail_alloc(long n) {
+    g_fail_at = n;
+    g_count = 0;
+}
+
+long svr_test_alloc_count() {
+    return g_count;
+}

@@ -1,0 +1,33 @@
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        char pattern[] = "/tmp/tsvtest.XXXXXX";
+        const char *made = mkdtemp(pattern);
+        path = made ? made : "/tmp";
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (path != "/tmp") std::filesystem::remove_all(path, ignored);
+    }
+};
+} // namespace
+
+std::string scratch_path(const std::string &name) {
+    static ScratchFolder folder;
+    return folder.path + "/" + name;
+}
+
+bool write_file(const std::string &path, const std::string &bytes) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
