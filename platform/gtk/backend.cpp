@@ -44,4 +44,13 @@ const PlatBackendOps plat_gtk_ops = {
     plat_gtk_window_activate,
     plat_gtk_framebuffer_changed,
     plat_gtk_cursor_changed,
+    plat_gtk_menu_changed,
+    plat_gtk_control_changed,
+    plat_gtk_file_dialog,
+    plat_gtk_clipboard_put,
+    plat_gtk_clipboard_get,
+    plat_gtk_clipboard_has,
+    plat_gtk_play_sound,
+    plat_gtk_start_command,
+    plat_gtk_open_uri,
 };
