@@ -17,13 +17,15 @@
 namespace {
 void post_notice(PlatWindow *control, int code) {
     plat_message_post(control->owner, PLAT_MSG_COMMAND,
-                      ((uintptr_t)(code & 0xFFFF) << 16) | (uintptr_t)(control->control->id & 0xFFFF),
+                      ((uintptr_t)(code & 0xFFFF) << 16) |
+                          (uintptr_t)(control->control->id & 0xFFFF),
                       (intptr_t)control);
 }
 
 void send_notice(PlatWindow *control, int code) {
     plat_message_send(control->owner, PLAT_MSG_COMMAND,
-                      ((uintptr_t)(code & 0xFFFF) << 16) | (uintptr_t)(control->control->id & 0xFFFF),
+                      ((uintptr_t)(code & 0xFFFF) << 16) |
+                          (uintptr_t)(control->control->id & 0xFFFF),
                       (intptr_t)control);
 }
 
@@ -36,8 +38,7 @@ std::vector<PlatWindow *> controls_of(const PlatWindow *dialog) {
 
 PlatWindow *default_button(const PlatWindow *dialog) {
     for (PlatWindow *c : controls_of(dialog))
-        if (c->control->kind == PLAT_CTL_BUTTON && (c->control->style & PLAT_CTL_DEFAULT))
-            return c;
+        if (c->control->kind == PLAT_CTL_BUTTON && (c->control->style & PLAT_CTL_DEFAULT)) return c;
     return nullptr;
 }
 
@@ -76,7 +77,8 @@ intptr_t control_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
         // A dialog procedure that returns non-zero refuses the change.
         if (plat_message_send(w->owner, PLAT_MSG_NOTIFY, (uintptr_t)c.id, (intptr_t)&notice) == 0 &&
             plat_window_is_live(w)) {
-            c.pos = std::clamp(c.pos + notice.delta, std::min(c.min, c.max), std::max(c.min, c.max));
+            c.pos =
+                std::clamp(c.pos + notice.delta, std::min(c.min, c.max), std::max(c.min, c.max));
             plat_ops().control_changed(w);
         }
         return 0;
@@ -96,7 +98,8 @@ intptr_t dialog_window_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t 
         if (wp == PLAT_KEY_ENTER)
             if (PlatWindow *b = default_button(w)) plat_input_click(b);
         return 0;
-    default: return plat_default_proc(w, msg, wp, lp);
+    default:
+        return plat_default_proc(w, msg, wp, lp);
     }
 }
 
@@ -117,8 +120,8 @@ PlatWindow *plat_dialog_create(PlatModule *module, int id, PlatWindow *owner, Pl
                                intptr_t param) {
     const PlatDialogTemplate *t = find_template(module, id);
     if (!t) return nullptr;
-    static const PlatWindowClass dialog_class = {"#dialog", dialog_window_proc, 0, nullptr, 0, 0,
-                                                 (int32_t)PLAT_RGB(240, 240, 240)};
+    static const PlatWindowClass dialog_class = {
+        "#dialog", dialog_window_proc, 0, nullptr, 0, 0, (int32_t)PLAT_RGB(240, 240, 240)};
     static const PlatWindowClass control_class = {"#control", control_proc, 0, nullptr, 0, 0, -1};
     uint32_t style = PLAT_WS_CAPTION | PLAT_WS_SYSMENU;
     int x = 100, y = 100;
@@ -283,10 +286,16 @@ void plat_input_click(PlatWindow *control) {
     if (!plat_window_is_live(control) || !control->control || !control->enabled) return;
     PlatControl &c = *control->control;
     switch (c.kind) {
-    case PLAT_CTL_CHECKBOX: set_check(control, c.check ? 0 : 1); break;
-    case PLAT_CTL_RADIO: set_check(control, 1); break;
-    case PLAT_CTL_BUTTON: break;
-    default: return;
+    case PLAT_CTL_CHECKBOX:
+        set_check(control, c.check ? 0 : 1);
+        break;
+    case PLAT_CTL_RADIO:
+        set_check(control, 1);
+        break;
+    case PLAT_CTL_BUTTON:
+        break;
+    default:
+        return;
     }
     post_notice(control, PLAT_BN_CLICKED);
 }

@@ -33,21 +33,12 @@ uintptr_t mouse_state() {
     return state;
 }
 
-// The client area's top left corner on the screen.
-void client_origin(const PlatWindow *w, int *x, int *y) {
-    int frame = (w->style & PLAT_WS_SIZING) ? plat_metric(PLAT_METRIC_FRAME)
-                                            : ((w->style & PLAT_WS_CAPTION) ? 1 : 0);
-    *x = w->rect.left + frame;
-    *y = w->rect.top + frame + ((w->style & PLAT_WS_CAPTION) ? plat_metric(PLAT_METRIC_CAPTION) : 0) +
-         (w->menu ? plat_metric(PLAT_METRIC_MENU) : 0);
-}
-
 // Mouse input goes to the capturing window, in its own client coordinates.
 PlatWindow *mouse_target(PlatWindow *w, int *x, int *y) {
     if (!plat_window_is_live(g_capture) || g_capture == w) return w;
     int ax, ay, bx, by;
-    client_origin(w, &ax, &ay);
-    client_origin(g_capture, &bx, &by);
+    plat_window_model_origin(w, &ax, &ay);
+    plat_window_model_origin(g_capture, &bx, &by);
     *x += ax - bx;
     *y += ay - by;
     return g_capture;
@@ -140,8 +131,7 @@ int plat_message_translate(const PlatMessage *msg) {
 int plat_accelerator_translate(PlatWindow *window, PlatModule *module, int table_id,
                                const PlatMessage *msg) {
     const PlatResources *res = plat_module_resources(module);
-    if (!res || !msg || msg->message != PLAT_MSG_KEYDOWN || !plat_window_is_live(window))
-        return 0;
+    if (!res || !msg || msg->message != PLAT_MSG_KEYDOWN || !plat_window_is_live(window)) return 0;
     uint32_t mods = (g_keys[PLAT_KEY_SHIFT] ? PLAT_MK_SHIFT : 0) |
                     (g_keys[PLAT_KEY_CONTROL] ? PLAT_MK_CONTROL : 0);
     for (int i = 0; i < res->accelerator_count; i++) {

@@ -14,8 +14,8 @@ PlatMenu *build(const PlatMenuTemplateItem *items, int count, int *at, PlatMenu 
         const PlatMenuTemplateItem &t = items[(*at)++];
         if (t.kind == PLAT_MENU_END) break;
         PlatMenuItem item;
-        item.kind = t.kind == PLAT_MENU_POPUP || t.kind == PLAT_MENU_SEPARATOR ? t.kind
-                                                                              : PLAT_MENU_ITEM;
+        item.kind =
+            t.kind == PLAT_MENU_POPUP || t.kind == PLAT_MENU_SEPARATOR ? t.kind : PLAT_MENU_ITEM;
         item.text = t.text ? t.text : "";
         item.command = item.kind == PLAT_MENU_ITEM ? t.command : -1;
         item.state = (int)t.flags & (PLAT_MF_GRAYED | PLAT_MF_DISABLED | PLAT_MF_CHECKED);

@@ -43,7 +43,7 @@ struct PlatControl {
     int min = -32767, max = 32767, pos = 0; // up-down; progress uses pos only
     std::vector<std::string> items;         // combo box
     int selection = -1;
-    PlatWindow *buddy = nullptr;            // up-down
+    PlatWindow *buddy = nullptr; // up-down
 };
 
 struct PlatWindow {
@@ -67,14 +67,14 @@ struct PlatWindow {
     PlatControl *control = nullptr; // set for dialog controls
     bool is_dialog = false;
     PlatWindowProc dialog_proc = nullptr; // the caller's procedure of a dialog
-    PlatScrollBar scroll[2]; // horizontal, vertical
-    void *backend = nullptr; // the backend's view of the window
+    PlatScrollBar scroll[2];              // horizontal, vertical
+    void *backend = nullptr;              // the backend's view of the window
 };
 
 struct PlatDC {
     PlatWindow *window = nullptr; // null: the screen
     PlatPalette *palette = nullptr;
-    bool background = false;        // the palette is realised as a background palette
+    bool background = false; // the palette is realised as a background palette
     PlatColor pen_color = 0;
     int pen_width = 1;
     cairo_region_t *clip = nullptr; // client coordinates; null: no clipping
@@ -106,7 +106,7 @@ struct PlatBackendOps {
     void (*window_activate)(PlatWindow *w);
     void (*framebuffer_changed)(PlatWindow *w, const PlatRect &r);
     void (*cursor_changed)(PlatCursor *c);
-    void (*menu_changed)(PlatMenu *m); // items added, removed or changed
+    void (*menu_changed)(PlatMenu *m);            // items added, removed or changed
     void (*control_changed)(PlatWindow *control); // text, state, value or items
     // Fills chosen (empty: cancelled); save dialogs confirm overwriting themselves.
     void (*file_dialog)(const PlatFileDialog &d, bool save, std::vector<std::string> &chosen);
@@ -116,6 +116,7 @@ struct PlatBackendOps {
     int (*play_sound)(const char *path);
     int (*start_command)(const char *const *argv);
     int (*open_uri)(const char *uri);
+    bool (*client_origin)(const PlatWindow *w, int *x, int *y); // false: use the model's
 };
 
 extern const PlatBackendOps plat_headless_ops;
@@ -132,6 +133,7 @@ const std::vector<PlatWindow *> &plat_windows();
 void plat_window_resize_client(PlatWindow *w);
 void plat_windows_reset();
 
+void plat_window_model_origin(const PlatWindow *w, int *x, int *y);
 PlatWindow *plat_window_make(const PlatWindowClass &cls, const char *title, uint32_t style, int x,
                              int y, int width, int height, PlatWindow *owner, void *param,
                              PlatControl *control, PlatWindowProc dialog_proc);

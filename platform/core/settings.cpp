@@ -131,9 +131,8 @@ Store read_file() {
         if (note) {
         } else if (fields.size() == 1 && unescape(fields[0], key)) {
             store[key]; // a key without values
-        } else if (fields.size() == 4 && unescape(fields[0], key) &&
-                   unescape(fields[1], name) && unhex(fields[3], bytes) &&
-                   !fields[2].empty()) {
+        } else if (fields.size() == 4 && unescape(fields[0], key) && unescape(fields[1], name) &&
+                   unhex(fields[3], bytes) && !fields[2].empty()) {
             store[key][name] = {atoi(fields[2].c_str()), bytes};
         } else {
             bad++;
@@ -199,8 +198,7 @@ PlatSettingsKey *plat_settings_open(const char *key, int create) {
     return new PlatSettingsKey{key};
 }
 
-int plat_settings_get(PlatSettingsKey *key, const char *name, int *type, void *data,
-                      size_t *size) {
+int plat_settings_get(PlatSettingsKey *key, const char *name, int *type, void *data, size_t *size) {
     if (!key || !name || !size) return -1;
     ensure_loaded();
     auto k = g_store.find(key->path);

@@ -17,8 +17,8 @@ static std::vector<pid_t> g_children;
 int plat_spawn(const char *const *argv, int *pid_out) {
     if (!argv || !argv[0] || !argv[0][0]) return -1;
     pid_t pid;
-    int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char *const *>(argv),
-                           environ);
+    int err =
+        posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ);
     if (err != 0) {
         fprintf(stderr, "tsvplat: cannot start %s: %s\n", argv[0], strerror(err));
         return -1;

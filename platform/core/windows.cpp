@@ -192,6 +192,22 @@ void plat_window_client_size(const PlatWindow *window, int *width, int *height) 
     if (height) *height = live ? window->client_h : 0;
 }
 
+void plat_window_model_origin(const PlatWindow *w, int *x, int *y) {
+    int frame = frame_size(w);
+    *x = w->rect.left + frame;
+    *y = w->rect.top + frame +
+         ((w->style & PLAT_WS_CAPTION) ? plat_metric(PLAT_METRIC_CAPTION) : 0) +
+         (w->menu ? plat_metric(PLAT_METRIC_MENU) : 0);
+}
+
+void plat_window_client_origin(const PlatWindow *window, int *x, int *y) {
+    int ox = 0, oy = 0;
+    if (plat_window_is_live(window) && !plat_ops().client_origin(window, &ox, &oy))
+        plat_window_model_origin(window, &ox, &oy);
+    if (x) *x = ox;
+    if (y) *y = oy;
+}
+
 PlatRect plat_window_rect(const PlatWindow *window) {
     return plat_window_is_live(window) ? window->rect : PlatRect{0, 0, 0, 0};
 }

@@ -70,9 +70,12 @@ GtkWidget *make_widget(PlatWindow *w, GtkView *v) {
         widget = gtk_radio_button_new_with_mnemonic(nullptr, label.c_str());
         g_signal_connect(widget, "toggled", G_CALLBACK(on_toggled), w);
         break;
-    case PLAT_CTL_GROUPBOX: widget = gtk_frame_new(w->title.c_str()); break;
+    case PLAT_CTL_GROUPBOX:
+        widget = gtk_frame_new(w->title.c_str());
+        break;
     case PLAT_CTL_UPDOWN: {
         widget = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tsv-updown");
         v->spin_up = gtk_button_new_from_icon_name("pan-up-symbolic", GTK_ICON_SIZE_MENU);
         v->spin_down = gtk_button_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_MENU);
         g_signal_connect(v->spin_up, "clicked", G_CALLBACK(on_spin_up), w);
@@ -81,13 +84,17 @@ GtkWidget *make_widget(PlatWindow *w, GtkView *v) {
         gtk_box_pack_start(GTK_BOX(widget), v->spin_down, TRUE, TRUE, 0);
         break;
     }
-    case PLAT_CTL_PROGRESS: widget = gtk_progress_bar_new(); break;
+    case PLAT_CTL_PROGRESS:
+        widget = gtk_progress_bar_new();
+        break;
     case PLAT_CTL_COMBO:
         widget = gtk_combo_box_text_new();
         g_signal_connect(widget, "changed", G_CALLBACK(on_combo_changed), w);
         g_signal_connect(widget, "notify::popup-shown", G_CALLBACK(on_combo_popup), w);
         break;
-    default: widget = gtk_label_new(""); break;
+    default:
+        widget = gtk_label_new("");
+        break;
     }
     return widget;
 }
@@ -99,7 +106,8 @@ void plat_gtk_control_created(PlatWindow *w) {
     if (!dialog || !dialog->fixed) return;
     plat_gtk_syncing++;
     v->widget = make_widget(w, v);
-    gtk_widget_set_size_request(v->widget, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+    gtk_widget_set_size_request(v->widget, w->rect.right - w->rect.left,
+                                w->rect.bottom - w->rect.top);
     gtk_fixed_put(GTK_FIXED(dialog->fixed), v->widget, w->rect.left, w->rect.top);
     gtk_widget_show_all(v->widget);
     plat_gtk_syncing--;
@@ -113,7 +121,9 @@ void plat_gtk_control_changed(PlatWindow *w) {
     GtkWidget *widget = v->widget;
     plat_gtk_syncing++;
     switch (c.kind) {
-    case PLAT_CTL_STATIC: gtk_label_set_text(GTK_LABEL(widget), w->title.c_str()); break;
+    case PLAT_CTL_STATIC:
+        gtk_label_set_text(GTK_LABEL(widget), w->title.c_str());
+        break;
     case PLAT_CTL_EDIT:
         if (w->title != gtk_entry_get_text(GTK_ENTRY(widget)))
             gtk_entry_set_text(GTK_ENTRY(widget), w->title.c_str());
@@ -126,8 +136,12 @@ void plat_gtk_control_changed(PlatWindow *w) {
         gtk_button_set_label(GTK_BUTTON(widget), plat_gtk_mnemonic(w->title).c_str());
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), c.check != 0);
         break;
-    case PLAT_CTL_GROUPBOX: gtk_frame_set_label(GTK_FRAME(widget), w->title.c_str()); break;
-    case PLAT_CTL_PROGRESS: gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(widget), c.pos / 100.0); break;
+    case PLAT_CTL_GROUPBOX:
+        gtk_frame_set_label(GTK_FRAME(widget), w->title.c_str());
+        break;
+    case PLAT_CTL_PROGRESS:
+        gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(widget), c.pos / 100.0);
+        break;
     case PLAT_CTL_COMBO: {
         GtkComboBoxText *combo = GTK_COMBO_BOX_TEXT(widget);
         gtk_combo_box_text_remove_all(combo);
@@ -135,7 +149,8 @@ void plat_gtk_control_changed(PlatWindow *w) {
         gtk_combo_box_set_active(GTK_COMBO_BOX(widget), c.selection);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     gtk_widget_set_sensitive(widget, w->enabled);
     gtk_widget_set_visible(widget, w->visible);

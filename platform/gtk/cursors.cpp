@@ -4,9 +4,9 @@
 static GdkCursor *make_cursor(PlatCursor *c) {
     GdkDisplay *display = gdk_display_get_default();
     if (!c->picture) {
-        static const char *const names[] = {"",          "default",     "wait",
-                                            "ew-resize", "ns-resize",   "nesw-resize",
-                                            "nwse-resize", "crosshair", "pointer"};
+        static const char *const names[] = {"",          "default",     "wait",        "ew-resize",
+                                            "ns-resize", "nesw-resize", "nwse-resize", "crosshair",
+                                            "pointer"};
         return gdk_cursor_new_from_name(display, names[c->id]);
     }
     GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
@@ -23,8 +23,8 @@ static GdkCursor *make_cursor(PlatCursor *c) {
             p[3] = (ch == '#' || ch == 'o') ? 255 : 0;
         }
     }
-    GdkCursor *cursor = gdk_cursor_new_from_pixbuf(display, pixbuf, c->picture->hotspot_x,
-                                                   c->picture->hotspot_y);
+    GdkCursor *cursor =
+        gdk_cursor_new_from_pixbuf(display, pixbuf, c->picture->hotspot_x, c->picture->hotspot_y);
     g_object_unref(pixbuf);
     return cursor;
 }

@@ -8,13 +8,13 @@
 
 // The widgets that show one model window (or, for a control, its widget).
 struct GtkView {
-    GtkWidget *top = nullptr;     // the GtkWindow of a window or dialog
-    GtkWidget *area = nullptr;    // drawing area showing the framebuffer
-    GtkWidget *fixed = nullptr;   // a dialog's control container
+    GtkWidget *top = nullptr;   // the GtkWindow of a window or dialog
+    GtkWidget *area = nullptr;  // drawing area showing the framebuffer
+    GtkWidget *fixed = nullptr; // a dialog's control container
     GtkWidget *menubar = nullptr;
-    GtkWidget *scroll[2] = {nullptr, nullptr}; // horizontal, vertical
-    GtkWidget *widget = nullptr;  // a control's widget
-    GtkWidget *spin_up = nullptr, *spin_down = nullptr; // an up-down control's arrows
+    GtkWidget *scroll[2] = {nullptr, nullptr};                   // horizontal, vertical
+    GtkWidget *widget = nullptr;                                 // a control's widget
+    GtkWidget *spin_up = nullptr, *spin_down = nullptr;          // an up-down control's arrows
     int pending_w = -1, pending_h = -1, pending_allocations = 0; // a resize we asked for
 };
 
@@ -48,5 +48,6 @@ bool plat_gtk_clipboard_has();
 int plat_gtk_play_sound(const char *path);
 int plat_gtk_start_command(const char *const *argv);
 int plat_gtk_open_uri(const char *uri);
+bool plat_gtk_client_origin(const PlatWindow *w, int *x, int *y);
 
 #endif

@@ -15,7 +15,8 @@ void on_activate(GtkMenuItem *item, gpointer data) {
     // GTK toggled the check mark itself; the model decides it.
     int state = plat_menu_state(ref->window->menu, ref->command);
     plat_gtk_syncing++;
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), state >= 0 && (state & PLAT_MF_CHECKED));
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item),
+                                   state >= 0 && (state & PLAT_MF_CHECKED));
     plat_gtk_syncing--;
 }
 
@@ -30,7 +31,8 @@ void update_item(PlatMenuItem &item) {
     gtk_menu_item_set_label(GTK_MENU_ITEM(widget), plat_gtk_mnemonic(item.text).c_str());
     gtk_widget_set_sensitive(widget, !(item.state & (PLAT_MF_GRAYED | PLAT_MF_DISABLED)));
     if (GTK_IS_CHECK_MENU_ITEM(widget))
-        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), (item.state & PLAT_MF_CHECKED) != 0);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget),
+                                       (item.state & PLAT_MF_CHECKED) != 0);
 }
 
 void fill(PlatMenu *m, GtkWidget *shell);
@@ -49,8 +51,9 @@ GtkWidget *make_item(PlatMenu *m, PlatMenuItem &item) {
     } else {
         widget = gtk_check_menu_item_new_with_mnemonic(plat_gtk_mnemonic(item.text).c_str());
         ItemRef *ref = new ItemRef{m->window, item.command};
-        g_signal_connect_data(widget, "activate", G_CALLBACK(on_activate), ref,
-                              [](gpointer p, GClosure *) { delete (ItemRef *)p; }, GConnectFlags(0));
+        g_signal_connect_data(
+            widget, "activate", G_CALLBACK(on_activate), ref,
+            [](gpointer p, GClosure *) { delete (ItemRef *)p; }, GConnectFlags(0));
     }
     item.backend = widget;
     update_item(item);
@@ -60,7 +63,8 @@ GtkWidget *make_item(PlatMenu *m, PlatMenuItem &item) {
 
 void fill(PlatMenu *m, GtkWidget *shell) {
     plat_gtk_syncing++;
-    for (PlatMenuItem &item : m->items) gtk_menu_shell_append(GTK_MENU_SHELL(shell), make_item(m, item));
+    for (PlatMenuItem &item : m->items)
+        gtk_menu_shell_append(GTK_MENU_SHELL(shell), make_item(m, item));
     plat_gtk_syncing--;
 }
 } // namespace

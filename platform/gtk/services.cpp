@@ -47,7 +47,8 @@ void plat_gtk_file_dialog(const PlatFileDialog &d, bool save, std::vector<std::s
         for (size_t start = 0; start <= patterns.size();) {
             size_t end = patterns.find(';', start);
             if (end == std::string::npos) end = patterns.size();
-            if (end > start) gtk_file_filter_add_pattern(filter, patterns.substr(start, end - start).c_str());
+            if (end > start)
+                gtk_file_filter_add_pattern(filter, patterns.substr(start, end - start).c_str());
             start = end + 1;
         }
         gtk_file_chooser_add_filter(chooser, filter);
@@ -110,7 +111,8 @@ bool plat_gtk_clipboard_get(std::vector<uint8_t> &dib24) {
     const guchar *px = gdk_pixbuf_get_pixels(pb);
     size_t stride = ((size_t)width * 24 + 31) / 32 * 4;
     dib24.assign(PLAT_DIB_HEADER_SIZE + stride * height, 0);
-    uint32_t header[5] = {PLAT_DIB_HEADER_SIZE, (uint32_t)width, (uint32_t)height, 1u | (24u << 16), 0};
+    uint32_t header[5] = {PLAT_DIB_HEADER_SIZE, (uint32_t)width, (uint32_t)height, 1u | (24u << 16),
+                          0};
     memcpy(&dib24[0], header, sizeof header);
     uint32_t image_size = (uint32_t)(stride * height);
     memcpy(&dib24[20], &image_size, 4);

@@ -93,19 +93,33 @@ gboolean on_scroll_change(GtkRange *range, GtkScrollType type, gdouble value, gp
     switch (type) {
     case GTK_SCROLL_STEP_BACKWARD:
     case GTK_SCROLL_STEP_UP:
-    case GTK_SCROLL_STEP_LEFT: code = PLAT_SB_LINEUP; break;
+    case GTK_SCROLL_STEP_LEFT:
+        code = PLAT_SB_LINEUP;
+        break;
     case GTK_SCROLL_STEP_FORWARD:
     case GTK_SCROLL_STEP_DOWN:
-    case GTK_SCROLL_STEP_RIGHT: code = PLAT_SB_LINEDOWN; break;
+    case GTK_SCROLL_STEP_RIGHT:
+        code = PLAT_SB_LINEDOWN;
+        break;
     case GTK_SCROLL_PAGE_BACKWARD:
     case GTK_SCROLL_PAGE_UP:
-    case GTK_SCROLL_PAGE_LEFT: code = PLAT_SB_PAGEUP; break;
+    case GTK_SCROLL_PAGE_LEFT:
+        code = PLAT_SB_PAGEUP;
+        break;
     case GTK_SCROLL_PAGE_FORWARD:
     case GTK_SCROLL_PAGE_DOWN:
-    case GTK_SCROLL_PAGE_RIGHT: code = PLAT_SB_PAGEDOWN; break;
-    case GTK_SCROLL_START: code = PLAT_SB_TOP; break;
-    case GTK_SCROLL_END: code = PLAT_SB_BOTTOM; break;
-    default: code = PLAT_SB_THUMBPOSITION; break;
+    case GTK_SCROLL_PAGE_RIGHT:
+        code = PLAT_SB_PAGEDOWN;
+        break;
+    case GTK_SCROLL_START:
+        code = PLAT_SB_TOP;
+        break;
+    case GTK_SCROLL_END:
+        code = PLAT_SB_BOTTOM;
+        break;
+    default:
+        code = PLAT_SB_THUMBPOSITION;
+        break;
     }
     plat_input_scroll(w, bar, code, (int)value);
     return TRUE; // the window procedure sets the position
@@ -133,7 +147,8 @@ void make_top(PlatWindow *w, GtkView *v) {
     }
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(v->top), box);
-    if ((v->menubar = plat_gtk_menubar(w))) gtk_box_pack_start(GTK_BOX(box), v->menubar, FALSE, FALSE, 0);
+    if ((v->menubar = plat_gtk_menubar(w)))
+        gtk_box_pack_start(GTK_BOX(box), v->menubar, FALSE, FALSE, 0);
     GtkWidget *grid = gtk_grid_new();
     gtk_box_pack_start(GTK_BOX(box), grid, TRUE, TRUE, 0);
     v->area = gtk_drawing_area_new();
@@ -239,6 +254,18 @@ void plat_gtk_window_activate(PlatWindow *w) {
     if (v && v->top) gtk_window_present(GTK_WINDOW(v->top));
 }
 
+bool plat_gtk_client_origin(const PlatWindow *w, int *x, int *y) {
+    GtkView *v = gtk_view(w);
+    GtkWidget *client = v ? (v->area ? v->area : v->fixed) : nullptr;
+    GdkWindow *gw = client ? gtk_widget_get_window(client) : nullptr;
+    if (!gw || !gtk_widget_get_mapped(client)) return false;
+    GtkAllocation a;
+    gtk_widget_get_allocation(client, &a);
+    gdk_window_get_origin(gw, x, y);
+    if (!gtk_widget_get_has_window(client)) *x += a.x, *y += a.y;
+    return true;
+}
+
 void plat_gtk_framebuffer_changed(PlatWindow *w, const PlatRect &r) {
     GtkView *v = gtk_view(w);
     if (v && v->area)
@@ -261,50 +288,86 @@ std::string plat_gtk_mnemonic(const std::string &text) {
 }
 
 int plat_gtk_key_code(guint keyval) {
-    if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return PLAT_KEY_KP_0 + (int)(keyval - GDK_KEY_KP_0);
+    if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9)
+        return PLAT_KEY_KP_0 + (int)(keyval - GDK_KEY_KP_0);
     switch (keyval) {
     // Keypad keys keep their place whatever Num Lock says.
-    case GDK_KEY_KP_Insert: return PLAT_KEY_KP_0;
-    case GDK_KEY_KP_End: return PLAT_KEY_KP_0 + 1;
-    case GDK_KEY_KP_Down: return PLAT_KEY_KP_0 + 2;
-    case GDK_KEY_KP_Page_Down: return PLAT_KEY_KP_0 + 3;
-    case GDK_KEY_KP_Left: return PLAT_KEY_KP_0 + 4;
-    case GDK_KEY_KP_Begin: return PLAT_KEY_KP_0 + 5;
-    case GDK_KEY_KP_Right: return PLAT_KEY_KP_0 + 6;
-    case GDK_KEY_KP_Home: return PLAT_KEY_KP_0 + 7;
-    case GDK_KEY_KP_Up: return PLAT_KEY_KP_0 + 8;
-    case GDK_KEY_KP_Page_Up: return PLAT_KEY_KP_0 + 9;
-    case GDK_KEY_KP_Add: return PLAT_KEY_KP_ADD;
-    case GDK_KEY_KP_Subtract: return PLAT_KEY_KP_SUBTRACT;
-    case GDK_KEY_KP_Multiply: return PLAT_KEY_KP_MULTIPLY;
-    case GDK_KEY_KP_Divide: return PLAT_KEY_KP_DIVIDE;
+    case GDK_KEY_KP_Insert:
+        return PLAT_KEY_KP_0;
+    case GDK_KEY_KP_End:
+        return PLAT_KEY_KP_0 + 1;
+    case GDK_KEY_KP_Down:
+        return PLAT_KEY_KP_0 + 2;
+    case GDK_KEY_KP_Page_Down:
+        return PLAT_KEY_KP_0 + 3;
+    case GDK_KEY_KP_Left:
+        return PLAT_KEY_KP_0 + 4;
+    case GDK_KEY_KP_Begin:
+        return PLAT_KEY_KP_0 + 5;
+    case GDK_KEY_KP_Right:
+        return PLAT_KEY_KP_0 + 6;
+    case GDK_KEY_KP_Home:
+        return PLAT_KEY_KP_0 + 7;
+    case GDK_KEY_KP_Up:
+        return PLAT_KEY_KP_0 + 8;
+    case GDK_KEY_KP_Page_Up:
+        return PLAT_KEY_KP_0 + 9;
+    case GDK_KEY_KP_Add:
+        return PLAT_KEY_KP_ADD;
+    case GDK_KEY_KP_Subtract:
+        return PLAT_KEY_KP_SUBTRACT;
+    case GDK_KEY_KP_Multiply:
+        return PLAT_KEY_KP_MULTIPLY;
+    case GDK_KEY_KP_Divide:
+        return PLAT_KEY_KP_DIVIDE;
     case GDK_KEY_KP_Decimal:
-    case GDK_KEY_KP_Delete: return PLAT_KEY_KP_DECIMAL;
-    case GDK_KEY_KP_Enter: return PLAT_KEY_KP_ENTER;
-    case GDK_KEY_BackSpace: return PLAT_KEY_BACKSPACE;
+    case GDK_KEY_KP_Delete:
+        return PLAT_KEY_KP_DECIMAL;
+    case GDK_KEY_KP_Enter:
+        return PLAT_KEY_KP_ENTER;
+    case GDK_KEY_BackSpace:
+        return PLAT_KEY_BACKSPACE;
     case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab: return PLAT_KEY_TAB;
-    case GDK_KEY_Return: return PLAT_KEY_ENTER;
-    case GDK_KEY_Escape: return PLAT_KEY_ESCAPE;
-    case GDK_KEY_Left: return PLAT_KEY_LEFT;
-    case GDK_KEY_Right: return PLAT_KEY_RIGHT;
-    case GDK_KEY_Up: return PLAT_KEY_UP;
-    case GDK_KEY_Down: return PLAT_KEY_DOWN;
-    case GDK_KEY_Home: return PLAT_KEY_HOME;
-    case GDK_KEY_End: return PLAT_KEY_END;
-    case GDK_KEY_Page_Up: return PLAT_KEY_PAGE_UP;
-    case GDK_KEY_Page_Down: return PLAT_KEY_PAGE_DOWN;
-    case GDK_KEY_Insert: return PLAT_KEY_INSERT;
-    case GDK_KEY_Delete: return PLAT_KEY_DELETE;
+    case GDK_KEY_ISO_Left_Tab:
+        return PLAT_KEY_TAB;
+    case GDK_KEY_Return:
+        return PLAT_KEY_ENTER;
+    case GDK_KEY_Escape:
+        return PLAT_KEY_ESCAPE;
+    case GDK_KEY_Left:
+        return PLAT_KEY_LEFT;
+    case GDK_KEY_Right:
+        return PLAT_KEY_RIGHT;
+    case GDK_KEY_Up:
+        return PLAT_KEY_UP;
+    case GDK_KEY_Down:
+        return PLAT_KEY_DOWN;
+    case GDK_KEY_Home:
+        return PLAT_KEY_HOME;
+    case GDK_KEY_End:
+        return PLAT_KEY_END;
+    case GDK_KEY_Page_Up:
+        return PLAT_KEY_PAGE_UP;
+    case GDK_KEY_Page_Down:
+        return PLAT_KEY_PAGE_DOWN;
+    case GDK_KEY_Insert:
+        return PLAT_KEY_INSERT;
+    case GDK_KEY_Delete:
+        return PLAT_KEY_DELETE;
     case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return PLAT_KEY_SHIFT;
+    case GDK_KEY_Shift_R:
+        return PLAT_KEY_SHIFT;
     case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return PLAT_KEY_CONTROL;
+    case GDK_KEY_Control_R:
+        return PLAT_KEY_CONTROL;
     case GDK_KEY_Alt_L:
-    case GDK_KEY_Alt_R: return PLAT_KEY_ALT;
-    default: break;
+    case GDK_KEY_Alt_R:
+        return PLAT_KEY_ALT;
+    default:
+        break;
     }
-    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return PLAT_KEY_F1 + (int)(keyval - GDK_KEY_F1);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
+        return PLAT_KEY_F1 + (int)(keyval - GDK_KEY_F1);
     // Keys that type a character report the unshifted character, letters in upper case.
     guint lower = gdk_keyval_to_lower(keyval);
     uint32_t ch = gdk_keyval_to_unicode(lower);
@@ -314,12 +377,13 @@ int plat_gtk_key_code(guint keyval) {
         gint n;
         // A shifted character ('+', '_') reports the key's unshifted one ('=', '-').
         if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                              keyval, &keys, &n) && n > 0) {
+                                              keyval, &keys, &n) &&
+            n > 0) {
             GdkKeymapKey base = keys[0];
             base.level = 0;
             g_free(keys);
-            guint unshifted = gdk_keymap_lookup_key(
-                gdk_keymap_get_for_display(gdk_display_get_default()), &base);
+            guint unshifted =
+                gdk_keymap_lookup_key(gdk_keymap_get_for_display(gdk_display_get_default()), &base);
             uint32_t u = gdk_keyval_to_unicode(unshifted);
             if (u > 32 && u < 127) return u >= 'a' && u <= 'z' ? (int)(u - 'a' + 'A') : (int)u;
         }

@@ -28,6 +28,9 @@ static void no_window_hook(PlatWindow *) {}
 static void no_framebuffer_hook(PlatWindow *, const PlatRect &) {}
 static void no_cursor_hook(PlatCursor *) {}
 static void no_menu_hook(PlatMenu *) {}
+static bool model_origin(const PlatWindow *, int *, int *) {
+    return false;
+}
 
 const PlatBackendOps plat_headless_ops = {
     headless_time_ms,
@@ -48,6 +51,7 @@ const PlatBackendOps plat_headless_ops = {
     plat_headless_play_sound,
     plat_headless_start_command,
     plat_headless_open_uri,
+    model_origin,
 };
 
 void plat_test_advance_clock(uint32_t ms) {

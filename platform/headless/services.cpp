@@ -25,9 +25,9 @@ bool exists(const std::string &path) {
 
 void plat_headless_file_dialog(const PlatFileDialog &d, bool save,
                                std::vector<std::string> &chosen) {
-    g_dialogs.push_back({{d.title ? d.title : "", d.filter_name ? d.filter_name : "",
-                          d.filter_pattern ? d.filter_pattern : "", d.path ? d.path : "",
-                          save ? "save" : "open"}});
+    g_dialogs.push_back(
+        {{d.title ? d.title : "", d.filter_name ? d.filter_name : "",
+          d.filter_pattern ? d.filter_pattern : "", d.path ? d.path : "", save ? "save" : "open"}});
     chosen.clear();
     if (g_file_answers.empty()) return;
     std::vector<std::string> answer = g_file_answers.front();

@@ -65,10 +65,10 @@ typedef struct PlatPictureResource {
 enum { PLAT_MENU_ITEM = 1, PLAT_MENU_POPUP, PLAT_MENU_END, PLAT_MENU_SEPARATOR };
 
 typedef struct PlatMenuTemplateItem {
-    int32_t kind;    /* PLAT_MENU_... */
+    int32_t kind;     /* PLAT_MENU_... */
     const char *text; /* "&" marks the mnemonic */
-    int32_t command; /* items: the command number of PLAT_MSG_COMMAND */
-    uint32_t flags;  /* initial PLAT_MF_... state */
+    int32_t command;  /* items: the command number of PLAT_MSG_COMMAND */
+    uint32_t flags;   /* initial PLAT_MF_... state */
 } PlatMenuTemplateItem;
 
 typedef struct PlatMenuResource {
@@ -79,7 +79,7 @@ typedef struct PlatMenuResource {
 
 typedef struct PlatAccelerator {
     int32_t table_id;
-    int32_t key;       /* PLAT_KEY_... */
+    int32_t key;        /* PLAT_KEY_... */
     uint32_t modifiers; /* PLAT_MK_SHIFT, PLAT_MK_CONTROL */
     int32_t command;
 } PlatAccelerator;
@@ -193,8 +193,8 @@ enum {
     /* wparam: notice code << 16 | command or control id; lparam: the control or null.
      * Menu commands have code 0, accelerators code 1. */
     PLAT_MSG_COMMAND,
-    PLAT_MSG_MENU_OPEN,  /* sent before a popup opens; wparam: the PlatMenu * */
-    PLAT_MSG_HSCROLL,    /* wparam: PLAT_SB_ code | position << 16 (thumb codes) */
+    PLAT_MSG_MENU_OPEN, /* sent before a popup opens; wparam: the PlatMenu * */
+    PLAT_MSG_HSCROLL,   /* wparam: PLAT_SB_ code | position << 16 (thumb codes) */
     PLAT_MSG_VSCROLL,
     PLAT_MSG_NOTIFY,     /* wparam: control id; lparam: const PlatNotice * */
     PLAT_MSG_INITDIALOG, /* lparam: the creation parameter */
@@ -259,7 +259,7 @@ enum {
     PLAT_KEY_SHIFT,
     PLAT_KEY_CONTROL,
     PLAT_KEY_ALT,
-    PLAT_KEY_F1 = 288, /* PLAT_KEY_F1 + n - 1 is Fn, up to F12 */
+    PLAT_KEY_F1 = 288,   /* PLAT_KEY_F1 + n - 1 is Fn, up to F12 */
     PLAT_KEY_KP_0 = 320, /* PLAT_KEY_KP_0 + n is keypad n */
     PLAT_KEY_KP_ADD = 330,
     PLAT_KEY_KP_SUBTRACT,
@@ -269,9 +269,16 @@ enum {
     PLAT_KEY_KP_ENTER
 };
 
-enum { PLAT_MK_LBUTTON = 1, PLAT_MK_RBUTTON = 2, PLAT_MK_SHIFT = 4, PLAT_MK_CONTROL = 8, PLAT_MK_MBUTTON = 16 };
+enum {
+    PLAT_MK_LBUTTON = 1,
+    PLAT_MK_RBUTTON = 2,
+    PLAT_MK_SHIFT = 4,
+    PLAT_MK_CONTROL = 8,
+    PLAT_MK_MBUTTON = 16
+};
 
-PLAT_API int plat_key_down(int key); /* 1 while the key is held (PLAT_KEY_SHIFT, PLAT_KEY_CONTROL, ...) */
+PLAT_API int
+plat_key_down(int key); /* 1 while the key is held (PLAT_KEY_SHIFT, PLAT_KEY_CONTROL, ...) */
 /* Mouse capture: all mouse input goes to the window, in its client coordinates. */
 PLAT_API void plat_capture_set(PlatWindow *window);
 PLAT_API void plat_capture_release(void);
@@ -335,6 +342,8 @@ PLAT_API intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintpt
                                     intptr_t lparam);
 PLAT_API void plat_window_client_size(const PlatWindow *window, int *width, int *height);
 PLAT_API PlatRect plat_window_rect(const PlatWindow *window); /* outer rectangle on the screen */
+/* The client area's top left corner on the screen (on gtk where the desktop really shows it). */
+PLAT_API void plat_window_client_origin(const PlatWindow *window, int *x, int *y);
 
 /* Sizes of the window parts around the client area, in pixels. */
 typedef enum {
@@ -414,20 +423,23 @@ enum {
     PLAT_MF_SEPARATOR = 16
 };
 
-PLAT_API PlatMenu *plat_window_menu(const PlatWindow *window); /* the menu bar, or null */
+PLAT_API PlatMenu *plat_window_menu(const PlatWindow *window);          /* the menu bar, or null */
 PLAT_API PlatMenu *plat_menu_popup(const PlatMenu *menu, int position); /* null when not a popup */
 PLAT_API int plat_menu_count(const PlatMenu *menu);
-PLAT_API int plat_menu_command_at(const PlatMenu *menu, int position); /* -1 for popups and past the end */
+PLAT_API int plat_menu_command_at(const PlatMenu *menu,
+                                  int position); /* -1 for popups and past the end */
 /* Each returns the item's previous state (PLAT_MF_ flags), or -1 when no item has the command. */
-PLAT_API int plat_menu_enable(PlatMenu *menu, int command, int state); /* PLAT_MF_ENABLED, GRAYED or DISABLED */
+PLAT_API int plat_menu_enable(PlatMenu *menu, int command,
+                              int state); /* PLAT_MF_ENABLED, GRAYED or DISABLED */
 PLAT_API int plat_menu_check(PlatMenu *menu, int command, int checked);
 PLAT_API int plat_menu_state(const PlatMenu *menu, int command);
-PLAT_API int plat_menu_set_text(PlatMenu *menu, int command, const char *text); /* 0 ok, -1 no such item */
-PLAT_API const char *plat_menu_text(const PlatMenu *menu, int command); /* null when there is none */
+PLAT_API int plat_menu_set_text(PlatMenu *menu, int command,
+                                const char *text); /* 0 ok, -1 no such item */
+PLAT_API const char *plat_menu_text(const PlatMenu *menu,
+                                    int command); /* null when there is none */
 /* Inserts an item (flags PLAT_MF_SEPARATOR for a break line) before the item with command
  * before in the popup that holds it; before -1 appends to menu itself. 0 ok, -1 not found. */
-PLAT_API int plat_menu_insert(PlatMenu *menu, int before, int command, const char *text,
-                              int flags);
+PLAT_API int plat_menu_insert(PlatMenu *menu, int before, int command, const char *text, int flags);
 PLAT_API int plat_menu_delete(PlatMenu *menu, int command); /* 0 ok, -1 no such item */
 
 /* ---- Dialogs and controls -------------------------------------------------------
@@ -438,18 +450,18 @@ PLAT_API int plat_menu_delete(PlatMenu *menu, int command); /* 0 ok, -1 no such 
  * once (an edit box sends its change notice before set_text returns). */
 
 enum {
-    PLAT_BN_CLICKED = 0,      /* buttons, check boxes and radio buttons */
-    PLAT_CBN_SELCHANGE = 1,   /* combo box: the user picked an item */
-    PLAT_CBN_DROPDOWN = 7,    /* combo box: the list is about to open */
-    PLAT_EN_CHANGE = 768,     /* edit box: the text changed */
-    PLAT_UDN_DELTAPOS = 1792  /* up-down: NOTIFY with the requested change */
+    PLAT_BN_CLICKED = 0,     /* buttons, check boxes and radio buttons */
+    PLAT_CBN_SELCHANGE = 1,  /* combo box: the user picked an item */
+    PLAT_CBN_DROPDOWN = 7,   /* combo box: the list is about to open */
+    PLAT_EN_CHANGE = 768,    /* edit box: the text changed */
+    PLAT_UDN_DELTAPOS = 1792 /* up-down: NOTIFY with the requested change */
 };
 
 typedef struct PlatNotice {
     PlatWindow *control;
     int32_t id;
-    int32_t code; /* PLAT_UDN_DELTAPOS */
-    int32_t pos;  /* the up-down's position before the change */
+    int32_t code;  /* PLAT_UDN_DELTAPOS */
+    int32_t pos;   /* the up-down's position before the change */
     int32_t delta; /* the up arrow asks for -1, the down arrow for +1 */
 } PlatNotice;
 
@@ -462,11 +474,14 @@ PLAT_API void plat_dialog_set_text(PlatWindow *dialog, int id, const char *text)
 /* Copies the control's text (at most size - 1 bytes, always ended); returns its length. */
 PLAT_API int plat_dialog_text(const PlatWindow *dialog, int id, char *buf, int size);
 PLAT_API void plat_dialog_set_int(PlatWindow *dialog, int id, int value);
-/* The text as a signed decimal integer (blanks before it allowed); *ok 0 and result 0 when it is none. */
+/* The text as a signed decimal integer (blanks before it allowed); *ok 0 and result 0 when it is
+ * none. */
 PLAT_API int plat_dialog_int(const PlatWindow *dialog, int id, int *ok);
-PLAT_API void plat_dialog_set_check(PlatWindow *dialog, int id, int checked); /* radio: clears its group */
+PLAT_API void plat_dialog_set_check(PlatWindow *dialog, int id,
+                                    int checked); /* radio: clears its group */
 PLAT_API int plat_dialog_check(const PlatWindow *dialog, int id);
-PLAT_API void plat_updown_set_range(PlatWindow *dialog, int id, int min, int max); /* default -32767..32767 */
+PLAT_API void plat_updown_set_range(PlatWindow *dialog, int id, int min,
+                                    int max); /* default -32767..32767 */
 PLAT_API void plat_updown_set_pos(PlatWindow *dialog, int id, int pos);
 PLAT_API int plat_updown_pos(const PlatWindow *dialog, int id);
 PLAT_API void plat_progress_set(PlatWindow *dialog, int id, int percent); /* clamped to 0..100 */
@@ -485,7 +500,8 @@ PLAT_API void plat_dc_set_pen(PlatDC *dc, PlatColor color, int width);
 PLAT_API void plat_dc_line(PlatDC *dc, int x0, int y0, int x1, int y1);
 PLAT_API void plat_dc_invert_line(PlatDC *dc, int x0, int y0, int x1, int y1);
 PLAT_API void plat_dc_fill_rect(PlatDC *dc, const PlatRect *rect, PlatColor color);
-PLAT_API void plat_dc_frame_rect(PlatDC *dc, const PlatRect *rect, PlatColor color); /* 1-pixel outline */
+PLAT_API void plat_dc_frame_rect(PlatDC *dc, const PlatRect *rect,
+                                 PlatColor color); /* 1-pixel outline */
 PLAT_API void plat_dc_invert_rect(PlatDC *dc, const PlatRect *rect);
 /* 8 x 8 pattern, row y in byte y, bit 7 the left pixel: set bits fore, clear bits back. */
 PLAT_API void plat_dc_fill_pattern(PlatDC *dc, const PlatRect *rect, const uint8_t pattern[8],
@@ -581,7 +597,7 @@ typedef struct PlatFileDialog {
     const char *filter_name;    /* "Image Files" */
     const char *filter_pattern; /* "*.tif;*.gif;*.jpg" */
     uint32_t flags;             /* PLAT_FD_... */
-    char *path;     /* in: initial name (may be a pattern such as "*.pan"); out: the result */
+    char *path; /* in: initial name (may be a pattern such as "*.pan"); out: the result */
     size_t path_size;
 } PlatFileDialog;
 
@@ -595,7 +611,8 @@ PLAT_API int plat_file_save(PlatFileDialog *dialog);
  * Holds a picture as a packed device-independent bitmap (header, colour table,
  * rows); on gtk it is the desktop clipboard's image. */
 
-/* Puts a packed 24- or 32-bit bitmap (bottom-up or top-down); 0 ok, -1 for a bitmap it cannot read. */
+/* Puts a packed 24- or 32-bit bitmap (bottom-up or top-down); 0 ok, -1 for a bitmap it cannot read.
+ */
 PLAT_API int plat_clipboard_put_dib(const void *dib, size_t size);
 PLAT_API int plat_clipboard_has_bitmap(void);
 /* The picture as a new 24-bit bottom-up packed bitmap (40-byte header, no colour table) that
@@ -609,7 +626,12 @@ PLAT_API void *plat_clipboard_get_dib(size_t *size);
 
 typedef struct PlatSettingsKey PlatSettingsKey;
 
-enum { PLAT_SETTING_STRING = 1, PLAT_SETTING_BINARY = 3, PLAT_SETTING_INT32 = 4, PLAT_SETTING_MULTI_STRING = 7 };
+enum {
+    PLAT_SETTING_STRING = 1,
+    PLAT_SETTING_BINARY = 3,
+    PLAT_SETTING_INT32 = 4,
+    PLAT_SETTING_MULTI_STRING = 7
+};
 
 /* Opens a key; with create it is made when missing. Null when missing (or the store unreadable). */
 PLAT_API PlatSettingsKey *plat_settings_open(const char *key, int create);
@@ -617,9 +639,9 @@ PLAT_API PlatSettingsKey *plat_settings_open(const char *key, int create);
  * the size). 0 ok, -1 missing, -2 when data is too small (*size then holds the size needed). */
 PLAT_API int plat_settings_get(PlatSettingsKey *key, const char *name, int *type, void *data,
                                size_t *size);
-PLAT_API int plat_settings_set(PlatSettingsKey *key, const char *name, int type,
-                               const void *data, size_t size); /* 0 ok, -1 bad arguments */
-PLAT_API int plat_settings_flush(PlatSettingsKey *key); /* writes the store; 0 ok, -1 failed */
+PLAT_API int plat_settings_set(PlatSettingsKey *key, const char *name, int type, const void *data,
+                               size_t size);             /* 0 ok, -1 bad arguments */
+PLAT_API int plat_settings_flush(PlatSettingsKey *key);  /* writes the store; 0 ok, -1 failed */
 PLAT_API void plat_settings_close(PlatSettingsKey *key); /* flushes pending changes */
 
 /* ---- Help, sound, commands -------------------------------------------------------- */

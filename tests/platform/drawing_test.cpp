@@ -28,7 +28,8 @@ TEST_F(Drawing, LinesLeaveOutTheirEndPointAndFollowThePen) {
     plat_dc_set_pen(dc, 0xFF0000, 1);
     plat_dc_line(dc, 0, 0, 5, 0);
     plat_dc_line(dc, 0, 1, 5, 3);
-    EXPECT_EQ(picture(w, 0xFF0000), (std::vector<std::string>{"#####.", "##....", "..##..", "....#."}));
+    EXPECT_EQ(picture(w, 0xFF0000),
+              (std::vector<std::string>{"#####.", "##....", "..##..", "....#."}));
 }
 
 TEST_F(Drawing, InvertingTwiceRestoresAndRectanglesFillFrameAndPattern) {
@@ -49,9 +50,9 @@ TEST_F(Drawing, InvertingTwiceRestoresAndRectanglesFillFrameAndPattern) {
     const uint8_t checks[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
     PlatRect band = {0, 0, 8, 2};
     plat_dc_fill_pattern(dc, &band, checks, 0x0000FF, 0xFFFFFF);
-    EXPECT_EQ(picture(w, 0x0000FF), (std::vector<std::string>{"#.#.#.#.", ".#.#.#.#", "..####..",
-                                                               "..#..#..", "..#..#..", "..####..",
-                                                               "........", "........"}));
+    EXPECT_EQ(picture(w, 0x0000FF),
+              (std::vector<std::string>{"#.#.#.#.", ".#.#.#.#", "..####..", "..#..#..", "..#..#..",
+                                        "..####..", "........", "........"}));
 }
 
 TEST_F(Drawing, ClipRegionsLimitEveryKindOfDrawing) {

@@ -8,7 +8,8 @@ class Input : public PlatformTest {
     std::vector<uint32_t> kinds() const {
         std::vector<uint32_t> out;
         for (const Delivered &d : delivered())
-            if (d.message >= PLAT_MSG_KEYDOWN && d.message <= PLAT_MSG_VSCROLL) out.push_back(d.message);
+            if (d.message >= PLAT_MSG_KEYDOWN && d.message <= PLAT_MSG_VSCROLL)
+                out.push_back(d.message);
         return out;
     }
 };
@@ -72,10 +73,11 @@ TEST_F(Input, KeysKeepTheirStateAndTranslateToCharacters) {
     }
     std::vector<std::pair<uint32_t, uintptr_t>> got;
     for (const Delivered &d : delivered()) got.push_back({d.message, d.wparam});
-    std::vector<std::pair<uint32_t, uintptr_t>> want = {
-        {PLAT_MSG_KEYDOWN, PLAT_KEY_SHIFT}, {PLAT_MSG_KEYDOWN, '='},
-        {PLAT_MSG_KEYDOWN, PLAT_KEY_KP_0 + 8}, {PLAT_MSG_KEYUP, PLAT_KEY_SHIFT},
-        {PLAT_MSG_CHAR, '+'}};
+    std::vector<std::pair<uint32_t, uintptr_t>> want = {{PLAT_MSG_KEYDOWN, PLAT_KEY_SHIFT},
+                                                        {PLAT_MSG_KEYDOWN, '='},
+                                                        {PLAT_MSG_KEYDOWN, PLAT_KEY_KP_0 + 8},
+                                                        {PLAT_MSG_KEYUP, PLAT_KEY_SHIFT},
+                                                        {PLAT_MSG_CHAR, '+'}};
     EXPECT_EQ(got, want);
     EXPECT_NE(PLAT_KEY_KP_0 + 8, PLAT_KEY_HOME);
 }

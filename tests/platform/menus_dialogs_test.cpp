@@ -6,18 +6,12 @@
 
 namespace {
 const PlatMenuTemplateItem kMenu[] = {
-    {PLAT_MENU_POPUP, "&File", 0, 0},
-    {PLAT_MENU_ITEM, "&New", 40017, 0},
-    {PLAT_MENU_ITEM, "&Open", 57601, 0},
-    {PLAT_MENU_SEPARATOR, nullptr, 0, 0},
-    {PLAT_MENU_ITEM, "E&xit", 40009, 0},
-    {PLAT_MENU_END, nullptr, 0, 0},
-    {PLAT_MENU_POPUP, "&Options", 0, 0},
-    {PLAT_MENU_ITEM, "Blend", 40011, PLAT_MF_CHECKED},
-    {PLAT_MENU_POPUP, "Import", 0, 0},
-    {PLAT_MENU_ITEM, "Sides", 40020, PLAT_MF_GRAYED},
-    {PLAT_MENU_END, nullptr, 0, 0},
-    {PLAT_MENU_END, nullptr, 0, 0},
+    {PLAT_MENU_POPUP, "&File", 0, 0},    {PLAT_MENU_ITEM, "&New", 40017, 0},
+    {PLAT_MENU_ITEM, "&Open", 57601, 0}, {PLAT_MENU_SEPARATOR, nullptr, 0, 0},
+    {PLAT_MENU_ITEM, "E&xit", 40009, 0}, {PLAT_MENU_END, nullptr, 0, 0},
+    {PLAT_MENU_POPUP, "&Options", 0, 0}, {PLAT_MENU_ITEM, "Blend", 40011, PLAT_MF_CHECKED},
+    {PLAT_MENU_POPUP, "Import", 0, 0},   {PLAT_MENU_ITEM, "Sides", 40020, PLAT_MF_GRAYED},
+    {PLAT_MENU_END, nullptr, 0, 0},      {PLAT_MENU_END, nullptr, 0, 0},
 };
 const PlatMenuResource kMenus[] = {{101, kMenu, (int32_t)(sizeof kMenu / sizeof kMenu[0])}};
 const PlatAccelerator kAccelerators[] = {
@@ -65,11 +59,16 @@ class MenusAndDialogs : public PlatformTest {
     void SetUp() override {
         PlatformTest::SetUp();
         plat_module_register(module(), &kResources);
-        PlatWindowClass cls{"MenuClass", [](PlatWindow *w, uint32_t m, uintptr_t wp, intptr_t lp) {
+        PlatWindowClass cls{"MenuClass",
+                            [](PlatWindow *w, uint32_t m, uintptr_t wp, intptr_t lp) {
                                 delivered().push_back({w, m, wp, lp, 0});
                                 return plat_default_proc(w, m, wp, lp);
                             },
-                            0, module(), 0, 101, -1};
+                            0,
+                            module(),
+                            0,
+                            101,
+                            -1};
         ASSERT_EQ(plat_class_register(&cls), 0);
         g_dialog_log.clear();
         g_notices.clear();
@@ -118,7 +117,8 @@ TEST_F(MenusAndDialogs, MenuFromTemplateReportsAndChangesItemStates) {
     EXPECT_EQ(plat_menu_insert(bar, 40009, 6001, "/a.pan", 0), 0);
     EXPECT_EQ(plat_menu_insert(bar, 40009, 6002, nullptr, PLAT_MF_SEPARATOR), 0);
     std::vector<int> commands;
-    for (int i = 0; i < plat_menu_count(file); i++) commands.push_back(plat_menu_command_at(file, i));
+    for (int i = 0; i < plat_menu_count(file); i++)
+        commands.push_back(plat_menu_command_at(file, i));
     EXPECT_EQ(commands, (std::vector<int>{40017, 57601, -1, 6001, 6002, 40009}));
     EXPECT_EQ(plat_menu_state(bar, 6002), PLAT_MF_SEPARATOR);
     EXPECT_EQ(plat_menu_delete(bar, 6001), 0);
@@ -137,7 +137,8 @@ TEST_F(MenusAndDialogs, ChoosingAnItemOpensItsPopupsThenPostsTheCommand) {
     plat_message_pump();
     std::vector<std::pair<uint32_t, uintptr_t>> got;
     for (const Delivered &d : delivered())
-        if (d.message == PLAT_MSG_MENU_OPEN || d.message == PLAT_MSG_COMMAND) got.push_back({d.message, d.wparam});
+        if (d.message == PLAT_MSG_MENU_OPEN || d.message == PLAT_MSG_COMMAND)
+            got.push_back({d.message, d.wparam});
     PlatMenu *file = plat_menu_popup(bar, 0), *options = plat_menu_popup(bar, 1);
     PlatMenu *import = plat_menu_popup(options, 1);
     std::vector<std::pair<uint32_t, uintptr_t>> want = {
@@ -204,8 +205,8 @@ TEST_F(MenusAndDialogs, DialogFromTemplateHasItsControlsAndValues) {
     struct IntCase {
         const char *text;
         int value, ok;
-    } ints[] = {{"12", 12, 1}, {"  -7", -7, 1}, {"+3 ", 3, 1}, {"", 0, 0}, {"1x", 0, 0},
-                {"-", 0, 0},   {"99999999999", 0, 0}};
+    } ints[] = {{"12", 12, 1}, {"  -7", -7, 1}, {"+3 ", 3, 1},        {"", 0, 0},
+                {"1x", 0, 0},  {"-", 0, 0},     {"99999999999", 0, 0}};
     for (const IntCase &c : ints) {
         plat_dialog_set_text(d, 1030, c.text);
         int ok = -1;
@@ -249,8 +250,8 @@ TEST_F(MenusAndDialogs, WrittenValuesNotifyAtOnceTypedOnesThroughTheQueue) {
     plat_test_type(d, 1030, "12");
     EXPECT_TRUE(dialog_commands().empty()); // typed: queued
     plat_message_pump();
-    EXPECT_EQ(dialog_commands(), (std::vector<uint32_t>{notice(PLAT_EN_CHANGE, 1030),
-                                                        notice(PLAT_EN_CHANGE, 1030)}));
+    EXPECT_EQ(dialog_commands(),
+              (std::vector<uint32_t>{notice(PLAT_EN_CHANGE, 1030), notice(PLAT_EN_CHANGE, 1030)}));
     char text[16];
     plat_dialog_text(d, 1030, text, sizeof text);
     EXPECT_STREQ(text, "512");
@@ -263,9 +264,10 @@ TEST_F(MenusAndDialogs, WrittenValuesNotifyAtOnceTypedOnesThroughTheQueue) {
     plat_test_click(d, 1015);
     plat_test_combo_open(d, 1400);
     plat_message_pump();
-    EXPECT_EQ(dialog_commands(),
-              (std::vector<uint32_t>{notice(PLAT_BN_CLICKED, 1111), notice(PLAT_BN_CLICKED, 1201),
-                                     notice(PLAT_BN_CLICKED, 1015), notice(PLAT_CBN_DROPDOWN, 1400)}));
+    EXPECT_EQ(
+        dialog_commands(),
+        (std::vector<uint32_t>{notice(PLAT_BN_CLICKED, 1111), notice(PLAT_BN_CLICKED, 1201),
+                               notice(PLAT_BN_CLICKED, 1015), notice(PLAT_CBN_DROPDOWN, 1400)}));
     EXPECT_EQ(plat_dialog_check(d, 1111), 1);
     EXPECT_EQ(plat_dialog_check(d, 1201), 1);
     plat_dialog_text(d, 1042, text, sizeof text);
@@ -279,8 +281,8 @@ TEST_F(MenusAndDialogs, WrittenValuesNotifyAtOnceTypedOnesThroughTheQueue) {
     plat_test_close(d);                      // the frame's close button: Cancel
     plat_message_pump();
     EXPECT_EQ(dialog_commands(),
-              (std::vector<uint32_t>{notice(PLAT_CBN_SELCHANGE, 1400), notice(PLAT_BN_CLICKED, 1015),
-                                     PLAT_ID_CANCEL}));
+              (std::vector<uint32_t>{notice(PLAT_CBN_SELCHANGE, 1400),
+                                     notice(PLAT_BN_CLICKED, 1015), PLAT_ID_CANCEL}));
     EXPECT_TRUE(plat_window_valid(d)); // dialogs close themselves when they choose to
 }
 

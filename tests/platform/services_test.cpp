@@ -42,8 +42,13 @@ TEST_F(Services, FileDialogsAnswerFromTheScriptWithTheirResultLayout) {
     ASSERT_TRUE(write_file(existing, "x"));
     ASSERT_TRUE(write_file(other, "y"));
     char path[512] = "*.tif";
-    PlatFileDialog d = {nullptr, "Import Side Image(s)", "Image Files", "*.tif;*.gif;*.jpg",
-                        PLAT_FD_MUST_EXIST | PLAT_FD_MULTIPLE, path, sizeof path};
+    PlatFileDialog d = {nullptr,
+                        "Import Side Image(s)",
+                        "Image Files",
+                        "*.tif;*.gif;*.jpg",
+                        PLAT_FD_MUST_EXIST | PLAT_FD_MULTIPLE,
+                        path,
+                        sizeof path};
 
     const char *two[] = {existing.c_str(), other.c_str()};
     plat_test_push_files(two, 2);
@@ -78,8 +83,13 @@ TEST_F(Services, SavingOverAnExistingFileAsksFirst) {
     std::string target = scratch_path("scene.pan");
     ASSERT_TRUE(write_file(target, "old"));
     char path[256] = "scene.pan";
-    PlatFileDialog d = {nullptr, "Save Tessaview Control File", "Tessaview control files",
-                        "*.pan", PLAT_FD_OVERWRITE, path, sizeof path};
+    PlatFileDialog d = {nullptr,
+                        "Save Tessaview Control File",
+                        "Tessaview control files",
+                        "*.pan",
+                        PLAT_FD_OVERWRITE,
+                        path,
+                        sizeof path};
     const char *answer[] = {target.c_str()};
     plat_test_push_files(answer, 1);
     plat_test_push_answer(PLAT_ID_NO);
@@ -151,7 +161,8 @@ TEST_F(Services, SettingsRoundTripThroughTheFileAndKeepOtherWriters) {
     PlatSettingsKey *key = plat_settings_open(key_name, 1);
     ASSERT_NE(key, nullptr);
     const char recent[] = "/a.pan\0/b b.pan\0"; // with the array's end: a, NUL, b, NUL, NUL
-    ASSERT_EQ(plat_settings_set(key, "RecentFiles", PLAT_SETTING_MULTI_STRING, recent, sizeof recent), 0);
+    ASSERT_EQ(
+        plat_settings_set(key, "RecentFiles", PLAT_SETTING_MULTI_STRING, recent, sizeof recent), 0);
     ASSERT_EQ(plat_settings_flush(key), 0);
     plat_settings_close(key);
     std::string file = plat_test_settings_file();
