@@ -5,6 +5,7 @@
 
 #include "assembly.h"
 #include "core/alloc.h"
+#include "core/panorama.h"
 #include "core/status.h"
 #include "sphere_fill.h"
 
