@@ -148,7 +148,10 @@ void BM_OpenCVRemapNearest(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(BM_OpenCVRemapNearest)->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVRemapNearest)
+    ->Args({1024, 768})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 BENCHMARK(BM_MemcpyFloor)->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);

@@ -156,8 +156,8 @@ struct MergedMap {
 };
 
 // Merges every sprite frame's map; the frames' translations are kept for `translate`.
-SvrStatus merge_sprites(const SvrPanorama *pano, MergedMap &merged,
-                        std::vector<uint8_t> &tables, int base) {
+SvrStatus merge_sprites(const SvrPanorama *pano, MergedMap &merged, std::vector<uint8_t> &tables,
+                        int base) {
     tables.assign((size_t)SVR_MAX_SPRITES * 256, 0);
     for (int32_t i = 0; i < pano->nSprites && i < SVR_MAX_SPRITES; ++i) {
         const SvrSprite *sprite = pano->pSprites[i];
@@ -203,7 +203,8 @@ void install_map(SvrPanorama *pano, MergedMap &merged, const std::vector<uint8_t
         SvrImage *frames = sprite ? sprite->pFrames : nullptr;
         if (!frames || !frames->pColor) continue;
         const uint8_t *table = &spriteTables[(size_t)i * 256];
-        for (int32_t b = 0; b < frames->colorSize; ++b) frames->pColor[b] = table[frames->pColor[b]];
+        for (int32_t b = 0; b < frames->colorSize; ++b)
+            frames->pColor[b] = table[frames->pColor[b]];
         uint8_t *own = frames->pColorMap;
         if (own && !owned(own)) {
             svr_free(own);
@@ -325,8 +326,7 @@ SvrStatus svr_sphere_from_faces(SvrImage *const faces[6], SvrPanorama *pano) {
     }
     if (bpp == 1 && (st = check_sprites(pano, base)) != SVR_OK) return st;
 
-    const int32_t n =
-        choose_face_size(pano->pSphere, bpp, svr_sphere_face_size_faces(face, bpp));
+    const int32_t n = choose_face_size(pano->pSphere, bpp, svr_sphere_face_size_faces(face, bpp));
     if ((st = prepare_tables(pano, n, bpp, depthSource != nullptr, base)) != SVR_OK) return st;
     if (depthSource) {
         pano->pSphere->depthBase = depthSource->depthBase;
@@ -349,8 +349,7 @@ SvrStatus svr_sphere_from_faces(SvrImage *const faces[6], SvrPanorama *pano) {
     // Half height over half width of the side faces, from the first side face.
     float aspect = 0.0f;
     for (int k = 0; k < 4 && aspect == 0.0f; ++k)
-        if (pics[k].color)
-            aspect = ((pics[k].rowLength - 1) * 0.5f) / ((pics[k].nRows - 1) * 0.5f);
+        if (pics[k].color) aspect = ((pics[k].rowLength - 1) * 0.5f) / ((pics[k].nRows - 1) * 0.5f);
     if (!(aspect > 0.0f && aspect < 1e6f)) aspect = 1.0f;
     svr_sphere_fill_faces(target_of(pano), pics, aspect, pano->topAngle, pano->bottomAngle);
 

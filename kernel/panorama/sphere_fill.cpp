@@ -28,8 +28,10 @@ template <int BPP> struct Cells {
             return;
         }
         const uint8_t *src = pic.color + (size_t)row * pic.stride + (size_t)pos * BPP;
-        if (BPP == 4) memcpy(dst, src, 4);
-        else *dst = pic.table ? pic.table[*src] : *src;
+        if (BPP == 4)
+            memcpy(dst, src, 4);
+        else
+            *dst = pic.table ? pic.table[*src] : *src;
     }
     void black(int octant, int32_t cell) const {
         memset(target.color[octant] + (size_t)cell * BPP, 0, BPP);
@@ -108,8 +110,10 @@ void fill_cylinder(const SphereTarget &t, const SpherePicture &pan, const Sphere
                                      m2 - arc - 1 + x0};
             for (int q = 0; q < 4; ++q) {
                 int64_t row = rows[q];
-                if (row >= m2) row -= m2;
-                else if (row < 0) row += m2;
+                if (row >= m2)
+                    row -= m2;
+                else if (row < 0)
+                    row += m2;
                 if (row < 0 || row >= pan.nRows) { // beyond the covered angle
                     cells.black(q, cell);
                     cells.black(q + 4, cell);
@@ -183,12 +187,16 @@ void fill_faces(const SphereTarget &t, const SpherePicture faces[6], float k, fl
 void svr_sphere_fill_cylinder(const SphereTarget &target, const SpherePicture &pan,
                               const SpherePicture &top, const SpherePicture &bottom,
                               const SphereCylinder &geometry) {
-    if (target.bpp == 4) fill_cylinder<4>(target, pan, top, bottom, geometry);
-    else fill_cylinder<1>(target, pan, top, bottom, geometry);
+    if (target.bpp == 4)
+        fill_cylinder<4>(target, pan, top, bottom, geometry);
+    else
+        fill_cylinder<1>(target, pan, top, bottom, geometry);
 }
 
 void svr_sphere_fill_faces(const SphereTarget &target, const SpherePicture faces[6], float aspect,
                            float topAngle, float bottomAngle) {
-    if (target.bpp == 4) fill_faces<4>(target, faces, aspect, topAngle, bottomAngle);
-    else fill_faces<1>(target, faces, aspect, topAngle, bottomAngle);
+    if (target.bpp == 4)
+        fill_faces<4>(target, faces, aspect, topAngle, bottomAngle);
+    else
+        fill_faces<1>(target, faces, aspect, topAngle, bottomAngle);
 }

@@ -31,8 +31,8 @@ constexpr float kResetResidual = 0x1p-8f; // divide again beyond this error
 constexpr float kTolerance = 0x1p-20f;
 
 // Cell of a ray from an approximate reciprocal k of L (updated when it drifted).
-inline int32_t cell_from_reciprocal(float x, float y, float z, float s, float ay, float L,
-                                    float &k, int32_t n1) {
+inline int32_t cell_from_reciprocal(float x, float y, float z, float s, float ay, float L, float &k,
+                                    int32_t n1) {
     float residual = std::fabs(1.0f - L * k);
     if (!(residual < kResetResidual)) {
         k = 1.0f / L;

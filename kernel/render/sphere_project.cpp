@@ -43,8 +43,9 @@ inline uint32_t blend(uint32_t old, uint32_t pixel) {
     return ((old >> 1) & 0x7f7f7f7fu) + ((pixel >> 1) & 0x7f7f7f7fu) + (old & pixel & 0x01010101u);
 }
 
-template <int BPP> inline uint32_t cell_pixel(const SphereTables &t, const uint32_t *palette,
-                                              int32_t octant, int32_t cell) {
+template <int BPP>
+inline uint32_t cell_pixel(const SphereTables &t, const uint32_t *palette, int32_t octant,
+                           int32_t cell) {
     const uint8_t *p = t.color[octant] + (size_t)cell * BPP;
     if (BPP == 1) return palette[*p];
     uint32_t pixel;
@@ -52,8 +53,8 @@ template <int BPP> inline uint32_t cell_pixel(const SphereTables &t, const uint3
     return pixel;
 }
 
-template <int BPP> inline uint32_t sample(const SphereTables &t, const uint32_t *palette, float x,
-                                          float y, float z) {
+template <int BPP>
+inline uint32_t sample(const SphereTables &t, const uint32_t *palette, float x, float y, float z) {
     return cell_pixel<BPP>(t, palette, svr_sphere_octant(x, y, z), svr_sphere_cell(x, y, z, t.n1));
 }
 
@@ -117,8 +118,8 @@ SPHERE_WIDE void standard_4(const SphereRays &rays, const SphereTables &t, SvrIm
 SPHERE_WIDE void standard_4_blend(const SphereRays &rays, const SphereTables &t, SvrImage *out) {
     standard_rows<4, true>(rays, t, nullptr, out);
 }
-SPHERE_WIDE void standard_1(const SphereRays &rays, const SphereTables &t,
-                            const uint32_t *palette, SvrImage *out) {
+SPHERE_WIDE void standard_1(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                            SvrImage *out) {
     standard_rows<1, false>(rays, t, palette, out);
 }
 SPHERE_WIDE void standard_1_blend(const SphereRays &rays, const SphereTables &t,
@@ -187,8 +188,7 @@ SvrStatus svr_sphere_setup(const SvrPanorama *pano, const SvrView *view, const S
     for (int a = 0; a < 3; ++a) {
         rays->right[a] = (float)(view->right[a] * step);
         rays->down[a] = (float)(view->down[a] * step);
-        rays->start[a] =
-            view->dir[a] - ((W - 1) * rays->right[a] + (H - 1) * rays->down[a]) * 0.5f;
+        rays->start[a] = view->dir[a] - ((W - 1) * rays->right[a] + (H - 1) * rays->down[a]) * 0.5f;
     }
     if (!finite3(rays->right) || !finite3(rays->down) || !finite3(rays->start))
         return SVR_ERR_MISSING;
@@ -224,11 +224,15 @@ SvrStatus svr_sphere_render_standard(const SvrPanorama *pano, const SphereRays &
     uint32_t palette[256];
     if (tables.bpp == 1) svr_sphere_palette(pano, palette);
     if (tables.bpp == 4) {
-        if (g_blurFrameValid) standard_4_blend(rays, tables, out);
-        else standard_4(rays, tables, out);
+        if (g_blurFrameValid)
+            standard_4_blend(rays, tables, out);
+        else
+            standard_4(rays, tables, out);
     } else {
-        if (g_blurFrameValid) standard_1_blend(rays, tables, palette, out);
-        else standard_1(rays, tables, palette, out);
+        if (g_blurFrameValid)
+            standard_1_blend(rays, tables, palette, out);
+        else
+            standard_1(rays, tables, palette, out);
     }
     g_blurFrameValid = flags & SVR_PROJECT_MOTION_BLUR;
     out->frameDrawn = 1;
@@ -262,8 +266,10 @@ SvrStatus svr_project_sphere(SvrPanorama *pano, SvrView *view, SvrImage *out, in
         st = svr_sphere_render_8bit(rays, tables, out);
     } else {
         if (tables.bpp == 1 && !pano->pColorMap) return SVR_ERR_FORMAT;
-        if (flags & SVR_PROJECT_ANTIALIAS) st = svr_sphere_render_antialiased(pano, rays, tables, out);
-        else st = svr_sphere_render_standard(pano, rays, tables, out, flags);
+        if (flags & SVR_PROJECT_ANTIALIAS)
+            st = svr_sphere_render_antialiased(pano, rays, tables, out);
+        else
+            st = svr_sphere_render_standard(pano, rays, tables, out, flags);
     }
     if (st != SVR_OK || !pano->pSphere->hasDepth) return st;
     return svr_sphere_render_depth(rays, tables, out);

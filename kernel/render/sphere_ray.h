@@ -97,8 +97,7 @@ SvrStatus svr_sphere_render_standard(const SvrPanorama *pano, const SphereRays &
                                      const SphereTables &tables, SvrImage *out, int32_t flags);
 SvrStatus svr_sphere_render_antialiased(const SvrPanorama *pano, const SphereRays &rays,
                                         const SphereTables &tables, SvrImage *out);
-SvrStatus svr_sphere_render_8bit(const SphereRays &rays, const SphereTables &tables,
-                                 SvrImage *out);
+SvrStatus svr_sphere_render_8bit(const SphereRays &rays, const SphereTables &tables, SvrImage *out);
 SvrStatus svr_sphere_render_depth(const SphereRays &rays, const SphereTables &tables,
                                   SvrImage *out);
 
