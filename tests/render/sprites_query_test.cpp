@@ -86,3 +86,31 @@ TEST(SpriteQuery, DirectionToWindowPoint) {
 
     EXPECT_EQ(SvrXYFromAEView(&x, &y, &da, &de, 0, 0, &view, nullptr), 17);
 }
+
+TEST(SpriteQuery, DirectionToWindowPointInvertsThePointToDirection) {
+    struct Case {
+        float fov, azimuth, elevation;
+        int width, height;
+    } cases[] = {{60, 0, 0, 320, 240},
+                 {90, 350, 20, 201, 99},
+                 {30, 180, -45, 640, 480},
+                 {100, 5, 60, 64, 64}};
+    for (const Case &c : cases) {
+        SvrView view{}, aimed{};
+        view.fov = c.fov, view.azimuth = c.azimuth, view.elevation = c.elevation;
+        SvrWindow win{};
+        win.width = c.width, win.height = c.height;
+        for (int py = 0; py < c.height; py += c.height / 7)
+            for (int px = 0; px < c.width; px += c.width / 9) {
+                ASSERT_EQ(SvrViewFromXY(&view, &win, px, py, &aimed), 0);
+                if (aimed.elevation <= -89 || aimed.elevation >= 89) continue; // clamped
+                int32_t x = 0, y = 0;
+                float da = 0, de = 0;
+                ASSERT_EQ(
+                    SvrXYFromAEView(&x, &y, &da, &de, aimed.azimuth, aimed.elevation, &view, &win),
+                    0);
+                EXPECT_NEAR(x, px, 1) << c.fov << " at " << px << "," << py;
+                EXPECT_NEAR(y, py, 1) << c.fov << " at " << px << "," << py;
+            }
+    }
+}
