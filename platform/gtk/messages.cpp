@@ -1,13 +1,5 @@
 // GTK message boxes: a native modal dialog without owner.
-#include "platform_internal.h"
-
-#include <gtk/gtk.h>
-
-bool plat_gtk_display_reachable() {
-    static int reachable = -1;
-    if (reachable < 0) reachable = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    return reachable == 1;
-}
+#include "gtk_backend.h"
 
 int plat_gtk_message_box(const char *text, const char *title, int buttons) {
     GtkWidget *dialog = gtk_message_dialog_new(

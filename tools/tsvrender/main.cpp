@@ -6,9 +6,13 @@
 #include <cstring>
 
 int cmd_version(int argc, char **argv);
+int cmd_decode(int argc, char **argv);
 
 const Command kCommands[] = {
     {"version", "version", cmd_version},
+    {"decode",
+     "decode FILE [--kind colour|depth|link] [--depth 8|24] [--ncolors N] [--sprite] [-o OUT.png]",
+     cmd_decode},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,159 @@
+// The one message queue and the timers.
+//
+// Order of delivery: posted messages (input included) first in order, then
+// PAINT for visible invalid windows in creation order, then due timers (the
+// earliest first). A timer has at most one TIMER pending: its next due time is
+// set when its message is taken, so a slow handler makes ticks late, never
+// bunched.
+#include "platform_internal.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+struct Timer {
+    PlatWindow *window;
+    int id;
+    uint32_t period;
+    uint32_t due;
+};
+std::deque<PlatMessage> g_posted;
+std::vector<Timer> g_timers;
+
+bool due_by(uint32_t due, uint32_t now) {
+    return (int32_t)(now - due) >= 0;
+}
+
+Timer *earliest_timer() {
+    Timer *best = nullptr;
+    for (Timer &t : g_timers)
+        if (!best || (int32_t)(t.due - best->due) < 0) best = &t;
+    return best;
+}
+} // namespace
+
+int plat_message_post(PlatWindow *window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    if (window && !plat_window_is_live(window)) return -1;
+    g_posted.push_back({window, message, wparam, lparam, plat_time_ms()});
+    return 0;
+}
+
+intptr_t plat_message_send(PlatWindow *window, uint32_t message, uintptr_t wparam,
+                           intptr_t lparam) {
+    if (!plat_window_is_live(window)) return 0;
+    return window->proc(window, message, wparam, lparam);
+}
+
+void plat_quit(int exit_code) {
+    g_posted.push_back({nullptr, PLAT_MSG_QUIT, (uintptr_t)exit_code, 0, plat_time_ms()});
+}
+
+int plat_message_peek(PlatMessage *msg, int remove) {
+    PlatMessage m{};
+    if (!g_posted.empty()) {
+        m = g_posted.front();
+        if (remove) g_posted.pop_front();
+        if (msg) *msg = m;
+        return 1;
+    }
+    uint32_t now = plat_time_ms();
+    for (PlatWindow *w : plat_windows()) {
+        if (w->visible && w->invalid) {
+            if (msg) *msg = {w, PLAT_MSG_PAINT, 0, 0, now};
+            return 1;
+        }
+    }
+    Timer *t = earliest_timer();
+    if (t && due_by(t->due, now)) {
+        if (msg) *msg = {t->window, PLAT_MSG_TIMER, (uintptr_t)t->id, 0, now};
+        if (remove) t->due = now + t->period;
+        return 1;
+    }
+    return 0;
+}
+
+intptr_t plat_message_dispatch(const PlatMessage *msg) {
+    if (!msg || !plat_window_is_live(msg->window)) return 0;
+    return msg->window->proc(msg->window, msg->message, msg->wparam, msg->lparam);
+}
+
+int plat_message_get(PlatMessage *msg) {
+    PlatMessage m{};
+    for (;;) {
+        plat_ops().wait(0);
+        if (plat_message_peek(&m, 1)) break;
+        Timer *t = earliest_timer();
+        if (!t && plat_backend() == PLAT_BACKEND_HEADLESS) {
+            m = {nullptr, PLAT_MSG_QUIT, 0, 0, plat_time_ms()};
+            break;
+        }
+        int timeout = t ? (int)std::max<int32_t>((int32_t)(t->due - plat_time_ms()), 0) : -1;
+        plat_ops().wait(timeout);
+    }
+    if (msg) *msg = m;
+    return m.message == PLAT_MSG_QUIT ? 0 : 1;
+}
+
+int plat_message_pump(void) {
+    plat_ops().wait(0);
+    int count = 0;
+    PlatMessage m;
+    while (plat_message_peek(&m, 0) && m.message != PLAT_MSG_QUIT) {
+        plat_message_peek(&m, 1);
+        plat_message_dispatch(&m);
+        count++;
+    }
+    return count;
+}
+
+int plat_timer_set(PlatWindow *window, int id, uint32_t period_ms) {
+    if (!plat_window_is_live(window) || id == 0) return 0;
+    uint32_t period = std::max<uint32_t>(period_ms, 1);
+    uint32_t due = plat_time_ms() + period;
+    for (Timer &t : g_timers) {
+        if (t.window == window && t.id == id) {
+            t.period = period;
+            t.due = due;
+            return id;
+        }
+    }
+    g_timers.push_back({window, id, period, due});
+    return id;
+}
+
+int plat_timer_kill(PlatWindow *window, int id) {
+    auto it = std::find_if(g_timers.begin(), g_timers.end(),
+                           [&](const Timer &t) { return t.window == window && t.id == id; });
+    if (it == g_timers.end()) return -1;
+    g_timers.erase(it);
+    return 0;
+}
+
+void plat_queue_drop_window(PlatWindow *w) {
+    g_posted.erase(std::remove_if(g_posted.begin(), g_posted.end(),
+                                  [&](const PlatMessage &m) { return m.window == w; }),
+                   g_posted.end());
+    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(),
+                                  [&](const Timer &t) { return t.window == w; }),
+                   g_timers.end());
+}
+
+void plat_queue_reset() {
+    g_posted.clear();
+    g_timers.clear();
+}
+
+int plat_test_run_for(uint32_t ms) {
+    uint32_t end = plat_time_ms() + ms;
+    int count = plat_message_pump();
+    for (;;) {
+        Timer *t = earliest_timer();
+        uint32_t now = plat_time_ms();
+        uint32_t next = (t && due_by(t->due, end)) ? t->due : end;
+        if (due_by(next, now) && next != now) next = now; // an overdue timer runs at once
+        plat_test_advance_clock(next - now);
+        count += plat_message_pump();
+        PlatMessage m;
+        if (next == end || (plat_message_peek(&m, 0) && m.message == PLAT_MSG_QUIT)) return count;
+    }
+}

@@ -1,0 +1,27 @@
+// The test API's readers of the shared model and the reset between tests.
+#include "platform_internal.h"
+
+const uint32_t *plat_test_framebuffer(PlatWindow *window, int *width, int *height, int *stride) {
+    if (!plat_window_is_live(window)) return nullptr;
+    cairo_surface_flush(window->framebuffer);
+    if (width) *width = window->client_w;
+    if (height) *height = window->client_h;
+    if (stride) *stride = cairo_image_surface_get_stride(window->framebuffer) / 4;
+    return (const uint32_t *)cairo_image_surface_get_data(window->framebuffer);
+}
+
+uint32_t plat_test_pixel(PlatWindow *window, int x, int y) {
+    int w, h, stride;
+    const uint32_t *fb = plat_test_framebuffer(window, &w, &h, &stride);
+    if (!fb || x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return fb[(size_t)y * stride + x] & 0xFFFFFF;
+}
+
+void plat_test_reset(void) {
+    plat_windows_reset();
+    plat_queue_reset();
+    plat_dc_reset_screen();
+    plat_system_palette_reset();
+    plat_cursors_reset();
+    plat_headless_reset();
+}

@@ -1,0 +1,302 @@
+// Window classes and windows: creation, geometry, visibility, titles, invalidation.
+//
+// The outer rectangle is the model's truth; the client area is what remains
+// after the frame, caption, menu bar and shown scroll bars (plat_metric), and
+// the framebuffer always has the client's size.
+#include "platform_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+struct ClassRecord {
+    PlatWindowClass cls;
+    std::string name;
+    int windows = 0;
+};
+std::map<std::string, ClassRecord> g_classes;
+std::vector<PlatWindow *> g_windows; // in creation order
+PlatWindow *g_active;
+} // namespace
+
+int plat_metric(PlatMetric metric) {
+    switch (metric) {
+    case PLAT_METRIC_FRAME:
+        return 4;
+    case PLAT_METRIC_CAPTION:
+        return 19;
+    case PLAT_METRIC_MENU:
+        return 19;
+    case PLAT_METRIC_VSCROLL_WIDTH:
+        return 16;
+    case PLAT_METRIC_HSCROLL_HEIGHT:
+        return 16;
+    case PLAT_METRIC_SCREEN_WIDTH:
+        return 1280;
+    case PLAT_METRIC_SCREEN_HEIGHT:
+        return 1024;
+    }
+    return 0;
+}
+
+int plat_class_register(const PlatWindowClass *cls) {
+    if (!cls || !cls->name || !cls->name[0] || !cls->proc) return -1;
+    if (g_classes.count(cls->name)) return -1;
+    ClassRecord &rec = g_classes[cls->name];
+    rec.cls = *cls;
+    rec.name = cls->name;
+    rec.cls.name = rec.name.c_str();
+    return 0;
+}
+
+int plat_class_unregister(const char *name) {
+    auto it = name ? g_classes.find(name) : g_classes.end();
+    if (it == g_classes.end() || it->second.windows > 0) return -1;
+    g_classes.erase(it);
+    return 0;
+}
+
+bool plat_window_is_live(const PlatWindow *w) {
+    return w && std::find(g_windows.begin(), g_windows.end(), w) != g_windows.end();
+}
+
+int plat_window_valid(const PlatWindow *window) {
+    return plat_window_is_live(window) ? 1 : 0;
+}
+
+const std::vector<PlatWindow *> &plat_windows() {
+    return g_windows;
+}
+
+static int frame_size(const PlatWindow *w) {
+    if (w->style & PLAT_WS_SIZING) return plat_metric(PLAT_METRIC_FRAME);
+    return (w->style & PLAT_WS_CAPTION) ? 1 : 0;
+}
+
+// Recomputes the client size from the outer rectangle and gives the framebuffer that size,
+// keeping what it showed and clearing new parts to the class background.
+void plat_window_resize_client(PlatWindow *w) {
+    int frame = frame_size(w);
+    int cw = w->rect.right - w->rect.left - 2 * frame;
+    int ch = w->rect.bottom - w->rect.top - 2 * frame;
+    if (w->style & PLAT_WS_CAPTION) ch -= plat_metric(PLAT_METRIC_CAPTION);
+    if (w->has_menu) ch -= plat_metric(PLAT_METRIC_MENU);
+    if (w->scroll[1].shown) cw -= plat_metric(PLAT_METRIC_VSCROLL_WIDTH);
+    if (w->scroll[0].shown) ch -= plat_metric(PLAT_METRIC_HSCROLL_HEIGHT);
+    cw = std::max(cw, 0);
+    ch = std::max(ch, 0);
+    if (w->framebuffer && cw == w->client_w && ch == w->client_h) return;
+
+    cairo_surface_t *fb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
+    cairo_t *cr = cairo_create(fb);
+    uint32_t bg = w->background >= 0 ? (uint32_t)w->background : 0;
+    cairo_set_source_rgb(cr, (bg >> 16 & 255) / 255.0, (bg >> 8 & 255) / 255.0, (bg & 255) / 255.0);
+    cairo_paint(cr);
+    if (w->framebuffer) {
+        cairo_set_source_surface(cr, w->framebuffer, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(w->framebuffer);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(fb);
+    w->framebuffer = fb;
+    w->client_w = cw;
+    w->client_h = ch;
+}
+
+PlatWindow *plat_window_create(const char *class_name, const char *title, uint32_t style, int x,
+                               int y, int width, int height, PlatWindow *owner, void *param) {
+    auto it = class_name ? g_classes.find(class_name) : g_classes.end();
+    if (it == g_classes.end()) return nullptr;
+    const PlatWindowClass &cls = it->second.cls;
+    PlatWindow *w = new PlatWindow;
+    w->class_name = cls.name;
+    w->title = title ? title : "";
+    w->proc = cls.proc;
+    w->class_style = cls.style;
+    w->style = style;
+    w->module = cls.module;
+    w->icon_id = cls.icon_id;
+    w->background = cls.background;
+    w->owner = plat_window_is_live(owner) ? owner : nullptr;
+    w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    w->scroll[0].shown = (style & PLAT_WS_HSCROLL) != 0;
+    w->scroll[1].shown = (style & PLAT_WS_VSCROLL) != 0;
+    w->dc = new PlatDC;
+    w->dc->window = w;
+    w->dc->palette = plat_palette_default();
+    plat_window_resize_client(w);
+    g_windows.push_back(w);
+    it->second.windows++;
+    plat_ops().window_created(w);
+
+    if (w->proc(w, PLAT_MSG_CREATE, 0, (intptr_t)param) == -1) {
+        plat_window_destroy(w);
+        return nullptr;
+    }
+    if (!plat_window_is_live(w)) return nullptr;
+    w->proc(w, PLAT_MSG_SIZE, 0, PLAT_POINT(w->client_w, w->client_h));
+    if (plat_window_is_live(w) && (style & PLAT_WS_VISIBLE)) plat_window_show(w, 1);
+    return plat_window_is_live(w) ? w : nullptr;
+}
+
+void plat_window_destroy(PlatWindow *window) {
+    if (!plat_window_is_live(window)) return;
+    // Owned windows (dialogs, controls) go first, as their owner's state goes with it.
+    for (size_t i = g_windows.size(); i-- > 0;)
+        if (i < g_windows.size() && g_windows[i]->owner == window)
+            plat_window_destroy(g_windows[i]);
+    window->proc(window, PLAT_MSG_DESTROY, 0, 0);
+    if (!plat_window_is_live(window)) return; // destroyed again from its own DESTROY
+    g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));
+    auto it = g_classes.find(window->class_name);
+    if (it != g_classes.end()) it->second.windows--;
+    if (g_active == window) g_active = nullptr;
+    plat_ops().window_destroyed(window);
+    plat_queue_drop_window(window);
+    plat_dc_free(window->dc);
+    cairo_surface_destroy(window->framebuffer);
+    delete window;
+}
+
+intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t, intptr_t) {
+    switch (message) {
+    case PLAT_MSG_CLOSE:
+        plat_window_destroy(window);
+        return 0;
+    case PLAT_MSG_PAINT:
+        plat_paint_end(window, plat_paint_begin(window, nullptr));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void plat_window_client_size(const PlatWindow *window, int *width, int *height) {
+    bool live = plat_window_is_live(window);
+    if (width) *width = live ? window->client_w : 0;
+    if (height) *height = live ? window->client_h : 0;
+}
+
+PlatRect plat_window_rect(const PlatWindow *window) {
+    return plat_window_is_live(window) ? window->rect : PlatRect{0, 0, 0, 0};
+}
+
+void plat_window_show(PlatWindow *window, int show) {
+    if (!plat_window_is_live(window) || window->visible == (show != 0)) return;
+    window->visible = show != 0;
+    plat_ops().window_changed(window);
+    window->proc(window, PLAT_MSG_SHOW, show ? 1 : 0, 0);
+    if (show && plat_window_is_live(window)) plat_window_invalidate(window, nullptr);
+}
+
+int plat_window_visible(const PlatWindow *window) {
+    return plat_window_is_live(window) && window->visible ? 1 : 0;
+}
+
+void plat_window_move(PlatWindow *window, int x, int y, int width, int height) {
+    if (!plat_window_is_live(window)) return;
+    PlatRect old = window->rect;
+    window->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    bool moved = old.left != x || old.top != y;
+    bool sized = old.right - old.left != width || old.bottom - old.top != height;
+    if (!moved && !sized) return;
+    plat_window_resize_client(window);
+    plat_ops().window_changed(window);
+    if (moved) window->proc(window, PLAT_MSG_MOVE, 0, PLAT_POINT(x, y));
+    if (sized && plat_window_is_live(window)) {
+        window->proc(window, PLAT_MSG_SIZE, 0, PLAT_POINT(window->client_w, window->client_h));
+        if (plat_window_is_live(window) && (window->class_style & PLAT_CLASS_REDRAW))
+            plat_window_invalidate(window, nullptr);
+    }
+}
+
+void plat_window_activate(PlatWindow *window) {
+    if (!plat_window_is_live(window) || g_active == window) return;
+    PlatWindow *previous = g_active;
+    g_active = window;
+    if (plat_window_is_live(previous)) previous->proc(previous, PLAT_MSG_ACTIVATE, 0, 0);
+    plat_ops().window_activate(window);
+    window->proc(window, PLAT_MSG_ACTIVATE, 1, 0);
+}
+
+PlatWindow *plat_window_active(void) {
+    return g_active;
+}
+
+void plat_window_set_title(PlatWindow *window, const char *title) {
+    if (!plat_window_is_live(window)) return;
+    window->title = title ? title : "";
+    plat_ops().window_changed(window);
+}
+
+const char *plat_window_title(const PlatWindow *window) {
+    return plat_window_is_live(window) ? window->title.c_str() : "";
+}
+
+const char *plat_window_class_name(const PlatWindow *window) {
+    return plat_window_is_live(window) ? window->class_name.c_str() : "";
+}
+
+PlatWindow *plat_window_owner(const PlatWindow *window) {
+    return plat_window_is_live(window) ? window->owner : nullptr;
+}
+
+void plat_window_set_data(PlatWindow *window, void *data) {
+    if (plat_window_is_live(window)) window->data = data;
+}
+
+void *plat_window_data(const PlatWindow *window) {
+    return plat_window_is_live(window) ? window->data : nullptr;
+}
+
+void plat_window_invalidate(PlatWindow *window, const PlatRect *rect) {
+    if (!plat_window_is_live(window)) return;
+    PlatRect all{0, 0, window->client_w, window->client_h};
+    PlatRect r = rect ? *rect : all;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, window->client_w);
+    r.bottom = std::min(r.bottom, window->client_h);
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    if (!window->invalid) {
+        window->invalid_rect = r;
+    } else {
+        PlatRect &u = window->invalid_rect;
+        u = {std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+             std::max(u.bottom, r.bottom)};
+    }
+    window->invalid = true;
+}
+
+void plat_window_update(PlatWindow *window) {
+    if (plat_window_is_live(window) && window->invalid && window->visible)
+        window->proc(window, PLAT_MSG_PAINT, 0, 0);
+}
+
+PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid) {
+    if (!plat_window_is_live(window)) return nullptr;
+    PlatRect r = window->invalid ? window->invalid_rect : PlatRect{0, 0, 0, 0};
+    if (invalid) *invalid = r;
+    window->invalid = false;
+    if (window->background >= 0 && r.right > r.left) {
+        cairo_t *cr = cairo_create(window->framebuffer);
+        uint32_t bg = (uint32_t)window->background;
+        cairo_set_source_rgb(cr, (bg >> 16 & 255) / 255.0, (bg >> 8 & 255) / 255.0,
+                             (bg & 255) / 255.0);
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        plat_framebuffer_changed(window, r);
+    }
+    return window->dc;
+}
+
+void plat_paint_end(PlatWindow *, PlatDC *) {}
+
+void plat_windows_reset() {
+    while (!g_windows.empty()) plat_window_destroy(g_windows.front());
+    g_classes.clear();
+    g_active = nullptr;
+}
