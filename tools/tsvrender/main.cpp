@@ -7,12 +7,15 @@
 
 int cmd_version(int argc, char **argv);
 int cmd_decode(int argc, char **argv);
+int cmd_pick(int argc, char **argv);
 
 const Command kCommands[] = {
     {"version", "version", cmd_version},
     {"decode",
      "decode FILE [--kind colour|depth|link] [--depth 8|24] [--ncolors N] [--sprite] [-o OUT.png]",
      cmd_decode},
+    {"pick", "pick FILE (--az A --el E | --x X --y Y --size WxH [--az A] [--el E] [--fov F])",
+     cmd_pick},
     {nullptr, nullptr, nullptr},
 };
 
