@@ -8,6 +8,7 @@
 int cmd_version(int argc, char **argv);
 int cmd_decode(int argc, char **argv);
 int cmd_info(int argc, char **argv);
+int cmd_pick(int argc, char **argv);
 
 const Command kCommands[] = {
     {"version", "version", cmd_version},
@@ -17,6 +18,8 @@ const Command kCommands[] = {
      "[-o OUT.png]",
      cmd_decode},
     {"info", "info FILE.pan [--sphere] [--depth 8|24]", cmd_info},
+    {"pick", "pick FILE (--az A --el E | --x X --y Y --size WxH [--az A] [--el E] [--fov F])",
+     cmd_pick},
     {nullptr, nullptr, nullptr},
 };
 
