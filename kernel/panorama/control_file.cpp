@@ -244,7 +244,7 @@ SvrStatus sprite_line(ReadState &rd, const ControlLine &line) {
     sprite->timeBase = 0;
     sprite->videoRewind = s.videoRewind;
     sprite->azim = s.azim;
-    sprite->negElev = -s.elev;
+    sprite->negElev = 0.0f - s.elev; // no negative zero
     sprite->size = s.size;
     sprite->dist = s.dist;
     frames->paintLevel = s.paintLevel;

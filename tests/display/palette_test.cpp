@@ -129,7 +129,20 @@ TEST_F(DisplayTest, PaletteStatusesAndHeaderOnlyCases) {
 
     EXPECT_EQ(SvrSetColors(nullptr, &win), 7);
     SvrPanorama pano{};
-    EXPECT_EQ(SvrSetColors(&pano, &win), 17) << "a window without palette is refused";
+    EXPECT_EQ(SvrSetColors(&pano, &win), 17) << "the header block is gone";
+
+    // The viewer's order calls it on a deep display too: no palette, nothing translated.
+    ASSERT_EQ(SvrWinPalette(&win, 0, nullptr), 0);
+    SvrImage pan{};
+    uint8_t px[4] = {9, 8, 7, 6};
+    pan.rowLength = 4, pan.nRows = 1, pan.bytesPerPixel = 1, pan.pColor = px;
+    pano.pPanImage = &pan, pano.nColors = 10;
+    EXPECT_EQ(SvrSetColors(&pano, &win), 0);
+    const uint8_t same[4] = {9, 8, 7, 6};
+    EXPECT_EQ(memcmp(px, same, 4), 0);
+    uint16_t v;
+    memcpy(&v, win.bmi + 40 + 2 * 200, 2);
+    EXPECT_EQ(v, 200);
 }
 
 TEST(Palette, GetPaletteCopiesTheEntries) {
