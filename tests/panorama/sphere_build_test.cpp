@@ -241,7 +241,7 @@ TEST(SphereBuild, EightBitPicturesShareOneMergedMap) {
     EXPECT_EQ(pano.p->bytesPerPixel, 1);
     const uint8_t *map = pano.p->pColorMap;
     EXPECT_EQ(map[0] | map[2] | map[4], 0); // the black entry comes first
-    auto grey = [&](uint8_t index) { return (int)map[index * 6]; };
+    auto grey = [&](uint8_t index) { return (int)pano.p->pColorMap[index * 6]; };
     const SvrSphereMap *s = pano.p->pSphere;
     const int n = s->faceSize;
     EXPECT_EQ(grey(s->pFaceColor[0][0]), 201);                      // bottom pole
