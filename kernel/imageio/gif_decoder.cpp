@@ -1,8 +1,486 @@
-// GIF decoding (not yet available).
+// GIF decoding: GIF87a and GIF89a block structure, LZW image data.
+//
+// A file is walked twice. The first walk only measures: the frame count, the cell that
+// holds every image at its offset, and the last graphic control's delay and transparent
+// index. The second walk decodes every image into its cell of a plane built aside, so the
+// caller's image changes only once the whole file has decoded. All parse state lives in
+// one record per call; writes are clipped to the cell whatever the descriptors say.
+//
+// Sprites use black as their transparent colour: the transparent entry of the colour map
+// becomes black and the other black entries of a table not yet drawn with (1, 1, 1).
 #include "gif_decoder.h"
+#include "readers.h"
 
+#include "core/alloc.h"
+#include "core/image.h"
+#include "core/messages.h"
 #include "core/status.h"
 
-SvrStatus svr_gif_read(const char *, SvrImage *, int, int32_t *, float *) {
-    return svr_fail(6202, SVR_ERR_IMAGE_FILE);
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxBlocks = 1000;
+constexpr int kMaxCodes = 4096;
+constexpr int kMaxCodeWidth = 12;
+constexpr int kMapEntryBytes = 6;
+constexpr size_t kMapBytes = 256 * kMapEntryBytes; // any pixel index stays inside the map
+
+struct Rect {
+    int32_t left, top, width, height;
+};
+
+struct Gif {
+    FILE *file;
+    int kind;
+    bool decoding; // false during the measuring walk
+    SvrStatus status;
+
+    int32_t frameCount;
+    int32_t cellWidth, cellHeight;
+
+    // The last graphic control extension read.
+    int delay;
+    int transparent; // -1: none
+    int disposal;
+
+    uint8_t *plane;
+    int64_t cellBytes;
+    uint8_t fill;
+    uint8_t *map; // kind 0: kMapBytes, mapEntries of them from the colour table
+    int32_t mapEntries;
+    uint8_t globalRed[256]; // kinds 1 and 2: the red component of each table entry
+    uint8_t red[256];       // ... of the table that the current image uses
+    int32_t framesDone;
+    Rect previous; // the last frame drawn, with the disposal it asked for
+    int previousDisposal;
+};
+
+int next_byte(Gif &g) {
+    return getc(g.file);
+}
+
+bool read_bytes(Gif &g, uint8_t *out, size_t n) {
+    return fread(out, 1, n, g.file) == n;
+}
+
+int32_t le16(const uint8_t *p) {
+    return p[0] | p[1] << 8;
+}
+
+bool truncated(Gif &g) {
+    if (g.decoding) svr_error_box("GIF file ends unexpectedly.\n");
+    return false;
+}
+
+bool skip_bytes(Gif &g, size_t n) {
+    uint8_t data[256];
+    while (n > 0) {
+        size_t part = std::min(n, sizeof data);
+        if (!read_bytes(g, data, part)) return false;
+        n -= part;
+    }
+    return true;
+}
+
+// Data sub-blocks up to and including the zero-length terminator.
+bool skip_sub_blocks(Gif &g) {
+    for (;;) {
+        int size = next_byte(g);
+        if (size < 0) return false;
+        if (size == 0) return true;
+        if (!skip_bytes(g, size)) return false;
+    }
+}
+
+bool is_black(const uint8_t *entry) {
+    return entry[0] == 0 && entry[2] == 0 && entry[4] == 0;
+}
+
+// The transparent entry becomes black; in a table that no frame has been drawn with yet,
+// every other black entry becomes (1, 1, 1) so that it stays visible in a sprite.
+void reserve_black(Gif &g, bool freshTable) {
+    if (g.kind != SVR_PLANE_COLOR || g.transparent < 0) return;
+    if (freshTable) {
+        for (int i = 0; i < g.mapEntries; ++i) {
+            uint8_t *entry = g.map + i * kMapEntryBytes;
+            if (i != g.transparent && is_black(entry)) memset(entry, 1, kMapEntryBytes);
+        }
+    }
+    memset(g.map + g.transparent * kMapEntryBytes, 0, kMapEntryBytes);
+}
+
+// Reads a colour table of `entries` red, green, blue triples into the form the plane
+// kind needs: a new colour map (kind 0) or the red lookup `red`.
+bool read_color_table(Gif &g, int entries, uint8_t *red) {
+    uint8_t table[256 * 3];
+    if (!read_bytes(g, table, entries * 3)) return truncated(g);
+    if (g.kind != SVR_PLANE_COLOR) {
+        for (int i = 0; i < 256; ++i) red[i] = i < entries ? table[i * 3] : (uint8_t)i;
+        return true;
+    }
+    uint8_t *map = (uint8_t *)svr_calloc(1, kMapBytes);
+    if (!map) {
+        g.status = svr_fail(6100, SVR_ERR_MEMORY);
+        return false;
+    }
+    for (int i = 0; i < entries * 3; ++i) map[i * 2] = map[i * 2 + 1] = table[i];
+    svr_free(g.map);
+    g.map = map;
+    g.mapEntries = entries;
+    return true;
+}
+
+bool read_graphic_control(Gif &g) {
+    uint8_t fields[255];
+    int size = next_byte(g);
+    if (size < 0 || !read_bytes(g, fields, size)) return truncated(g);
+    if (size >= 4) {
+        g.disposal = (fields[0] >> 2) & 7;
+        g.delay = le16(fields + 1);
+        g.transparent = (fields[0] & 1) ? fields[3] : -1;
+        if (g.decoding) reserve_black(g, g.framesDone == 0);
+    }
+    if (size > 0 && !skip_sub_blocks(g)) return truncated(g);
+    return true;
+}
+
+bool read_extension(Gif &g) {
+    int label = next_byte(g);
+    switch (label) {
+    case 249:
+        return read_graphic_control(g);
+    case 1:   // plain text
+    case 254: // comment
+    case 255: // application (the looping count has no use here)
+        if (!skip_sub_blocks(g)) return truncated(g);
+        return true;
+    case EOF:
+        return truncated(g);
+    default:
+        if (g.decoding) svr_error_box("Invalid GIF extension block code.  Good-bye...\n");
+        return false;
+    }
+}
+
+// Where decoded pixels go: along the image rows (interlaced or not), clipped to the cell.
+struct PixelSink {
+    Gif &g;
+    Rect r;
+    uint8_t *cell;
+    bool interlaced;
+    int pass;
+    int32_t x, y;
+    bool full; // every row of the image has been delivered
+};
+
+void next_row(PixelSink &s) {
+    static constexpr int32_t kStart[4] = {0, 4, 2, 1};
+    static constexpr int32_t kStep[4] = {8, 8, 4, 2};
+    if (!s.interlaced) {
+        s.full = ++s.y >= s.r.height;
+        return;
+    }
+    s.y += kStep[s.pass];
+    while (s.y >= s.r.height && s.pass < 3) s.y = kStart[++s.pass];
+    s.full = s.y >= s.r.height;
+}
+
+void put_pixel(PixelSink &s, uint8_t index) {
+    if (s.full) return;
+    Gif &g = s.g;
+    int32_t cx = s.r.left + s.x, cy = s.r.top + s.y;
+    if (cx < g.cellWidth && cy < g.cellHeight) {
+        uint8_t *dst = s.cell + (size_t)cx * g.cellHeight + cy;
+        if (g.kind != SVR_PLANE_COLOR)
+            *dst = g.red[index];
+        else if (index != g.transparent)
+            *dst = index; // the cell's fill shows through
+    }
+    if (++s.x == s.r.width) {
+        s.x = 0;
+        next_row(s);
+    }
+}
+
+// LZW codes, least significant bit first, across the data sub-blocks.
+struct CodeReader {
+    Gif &g;
+    int blockLeft;
+    uint32_t bits;
+    int bitCount;
+    bool terminated; // the zero-length sub-block has been read
+};
+
+int read_code(CodeReader &in, int width) {
+    while (in.bitCount < width) {
+        if (in.blockLeft == 0) {
+            int size = next_byte(in.g);
+            if (size <= 0) {
+                in.terminated = size == 0;
+                return -1;
+            }
+            in.blockLeft = size;
+        }
+        int byte = next_byte(in.g);
+        if (byte < 0) return -1;
+        --in.blockLeft;
+        in.bits |= (uint32_t)byte << in.bitCount;
+        in.bitCount += 8;
+    }
+    int code = in.bits & ((1u << width) - 1);
+    in.bits >>= width;
+    in.bitCount -= width;
+    return code;
+}
+
+bool decode_lzw(Gif &g, PixelSink &out) {
+    int codeSize = next_byte(g);
+    if (codeSize < 0) return false;
+    if (codeSize < 2 || codeSize > 8) {
+        svr_error_box("  Invalid GIF initial code size=%d.  Good-bye.\n", codeSize);
+        return false;
+    }
+    uint16_t prefix[kMaxCodes];
+    uint8_t suffix[kMaxCodes], first[kMaxCodes], stack[kMaxCodes];
+    const int clear = 1 << codeSize, end = clear + 1;
+    for (int c = 0; c < clear; ++c) suffix[c] = first[c] = (uint8_t)c;
+
+    // Each entry's prefix is a smaller code, so a string is at most kMaxCodes long.
+    auto emit = [&](int code) {
+        int n = 0;
+        for (; code >= clear; code = prefix[code]) stack[n++] = suffix[code];
+        put_pixel(out, (uint8_t)code);
+        while (n > 0) put_pixel(out, stack[--n]);
+    };
+
+    CodeReader in{g, 0, 0, 0, false};
+    int width = codeSize + 1, next = clear + 2, prev = -1;
+    for (;;) {
+        int code = read_code(in, width);
+        if (code < 0) return in.terminated && out.full; // some encoders omit the end code
+        if (code == clear) {
+            width = codeSize + 1;
+            next = clear + 2;
+            prev = -1;
+            continue;
+        }
+        if (code == end) break;
+        if (prev < 0) {
+            if (code > end) return false; // nothing to extend yet
+            emit(code);
+            prev = code;
+            continue;
+        }
+        if (code > next) return false;
+        uint8_t head = code == next ? first[prev] : first[code];
+        emit(code == next ? prev : code);
+        if (code == next) put_pixel(out, head);
+        if (next < kMaxCodes) { // a full table stays as it is until the next clear code
+            prefix[next] = (uint16_t)prev;
+            suffix[next] = head;
+            first[next] = first[prev];
+            if (++next == 1 << width && width < kMaxCodeWidth) ++width;
+        }
+        prev = code;
+    }
+    // Data may continue after the end code; the image ends at the terminator.
+    return skip_bytes(g, in.blockLeft) && skip_sub_blocks(g);
+}
+
+// From the second frame on a cell starts as the previous one was shown, with the previous
+// image's area restored to the fill when that image asked for disposal 2.
+void prepare_cell(Gif &g, uint8_t *cell) {
+    memcpy(cell, cell - g.cellBytes, g.cellBytes);
+    if (g.previousDisposal != 2) return;
+    const Rect &r = g.previous;
+    int32_t xEnd = std::min(r.left + r.width, g.cellWidth);
+    int32_t yEnd = std::min(r.top + r.height, g.cellHeight);
+    for (int32_t x = r.left; x < xEnd; ++x)
+        if (r.top < yEnd) memset(cell + (size_t)x * g.cellHeight + r.top, g.fill, yEnd - r.top);
+}
+
+bool read_image(Gif &g) {
+    uint8_t d[9];
+    if (!read_bytes(g, d, sizeof d)) return truncated(g);
+    Rect r{le16(d), le16(d + 2), le16(d + 4), le16(d + 6)};
+    bool local = d[8] & 0x80, interlaced = d[8] & 0x40;
+    int localEntries = 2 << (d[8] & 7);
+
+    if (!g.decoding) {
+        ++g.frameCount;
+        g.cellWidth = std::max(g.cellWidth, r.left + r.width);
+        g.cellHeight = std::max(g.cellHeight, r.top + r.height);
+        if (local && !skip_bytes(g, localEntries * 3)) return false;
+        int codeSize = next_byte(g);
+        if (codeSize < 0) return false;
+        if (codeSize < 2 || codeSize > 8)
+            svr_error_box("  Warning: Invalid GIF initial code size.\n");
+        return skip_sub_blocks(g);
+    }
+
+    if (g.framesDone >= g.frameCount) return false; // the file changed under us
+    uint8_t *cell = g.plane + g.framesDone * g.cellBytes;
+    if (g.kind == SVR_PLANE_COLOR && g.framesDone > 0) prepare_cell(g, cell);
+    if (local) {
+        if (!read_color_table(g, localEntries, g.red)) return false;
+        reserve_black(g, true);
+    } else {
+        memcpy(g.red, g.globalRed, sizeof g.red);
+    }
+    if (g.kind != SVR_PLANE_COLOR && g.transparent >= 0) g.red[g.transparent] = 0;
+
+    PixelSink out{g, r, cell, interlaced, 0, 0, 0, r.width == 0 || r.height == 0};
+    if (!decode_lzw(g, out)) {
+        svr_error_box("GIF image block could not be decoded.\n");
+        return false;
+    }
+    g.previous = r;
+    g.previousDisposal = g.disposal;
+    ++g.framesDone;
+    return true;
+}
+
+// The blocks after the screen descriptor and the global colour table: at most kMaxBlocks
+// of them before the trailer.
+bool walk_blocks(Gif &g) {
+    for (int block = 0;; ++block) {
+        int introducer = next_byte(g);
+        if (introducer == ';') return true;
+        if (block == kMaxBlocks) {
+            if (g.decoding) svr_error_box("GIF file has more than %d blocks.\n", kMaxBlocks);
+            return false;
+        }
+        switch (introducer) {
+        case '!':
+            if (!read_extension(g)) return false;
+            break;
+        case ',':
+            if (!read_image(g)) return false;
+            break;
+        case EOF:
+            return truncated(g);
+        default:
+            if (g.decoding)
+                svr_error_box("Invalid data block [%d] found in GIF file.\n", introducer);
+            return false;
+        }
+    }
+}
+
+bool has_gif_signature(const uint8_t *head) {
+    for (int i = 0; i + 3 <= 6; ++i)
+        if (memcmp(head + i, "GIF", 3) == 0) return true;
+    return false;
+}
+
+SvrStatus decode_file(Gif &g) {
+    const SvrStatus bad = svr_fail(6202, SVR_ERR_IMAGE_FILE);
+    uint8_t head[6], screen[7];
+    if (!read_bytes(g, head, sizeof head) || !has_gif_signature(head)) return bad;
+    if (!read_bytes(g, screen, sizeof screen)) {
+        truncated(g);
+        return bad;
+    }
+    bool global = screen[4] & 0x80;
+    int globalEntries = 2 << (screen[4] & 7);
+    long blocksStart = ftell(g.file);
+
+    g.decoding = false;
+    g.cellWidth = le16(screen);
+    g.cellHeight = le16(screen + 2);
+    if (!global || skip_bytes(g, globalEntries * 3)) walk_blocks(g);
+    if (g.frameCount == 0 || g.cellWidth == 0 || g.cellHeight == 0)
+        return svr_fail(6201, SVR_ERR_IMAGE_FILE);
+    g.cellBytes = (int64_t)g.cellWidth * g.cellHeight;
+    if (!svr_image_size_ok(g.cellHeight, (long long)g.cellWidth * g.frameCount)) {
+        svr_error_box("GIF image of %d x %d pixels in %d frames is too large.\n", g.cellWidth,
+                      g.cellHeight, g.frameCount);
+        return svr_fail(6201, SVR_ERR_IMAGE_FILE);
+    }
+    g.fill = g.transparent < 0 ? 255 : (uint8_t)g.transparent;
+    g.transparent = -1;
+    g.disposal = 0;
+    if (fseek(g.file, blocksStart, SEEK_SET) != 0) return bad;
+
+    size_t planeBytes = (size_t)(g.cellBytes * g.frameCount);
+    g.plane = (uint8_t *)svr_malloc(planeBytes);
+    if (!g.plane) return svr_fail(6000, SVR_ERR_MEMORY);
+    memset(g.plane, g.fill, planeBytes);
+
+    g.decoding = true;
+    for (int i = 0; i < 256; ++i) g.globalRed[i] = (uint8_t)i;
+    if (global) {
+        if (!read_color_table(g, globalEntries, g.globalRed)) return g.status;
+    } else if (g.kind == SVR_PLANE_COLOR) {
+        // Without any table the indices read as grey levels, as the red lookup does.
+        g.map = (uint8_t *)svr_malloc(kMapBytes);
+        if (!g.map) return svr_fail(6100, SVR_ERR_MEMORY);
+        for (size_t i = 0; i < kMapBytes; ++i) g.map[i] = (uint8_t)(i / kMapEntryBytes);
+        g.mapEntries = 256;
+    }
+    return walk_blocks(g) ? SVR_OK : g.status;
+}
+
+void install(const Gif &g, SvrImage *img) {
+    int32_t rows = g.frameCount * g.cellWidth;
+    switch (g.kind) {
+    case SVR_PLANE_COLOR:
+        svr_image_free_color(img);
+        svr_free(img->pColorMap);
+        img->pColor = g.plane;
+        img->bytesPerPixel = 1;
+        img->rowLength = g.cellHeight;
+        img->nRows = rows;
+        img->stride = g.cellHeight;
+        img->colorSize = g.cellHeight * rows;
+        img->nColors = g.mapEntries;
+        img->pColorMap = g.map;
+        break;
+    case SVR_PLANE_DEPTH:
+        svr_free(img->pDepth);
+        img->pDepth = g.plane;
+        img->rowLength = g.cellHeight;
+        img->nRows = rows;
+        img->depthBase = 0;
+        img->depthScale = 1.0f;
+        break;
+    default:
+        svr_free(img->pLink);
+        img->pLink = g.plane;
+        img->linkRowLength = g.cellHeight;
+        img->linkRows = rows;
+        break;
+    }
+}
+
+} // namespace
+
+SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frames, float *rate) {
+    if (!path || !img) return SVR_ERR_MISSING;
+    if (kind < SVR_PLANE_COLOR || kind > SVR_PLANE_LINK) return svr_fail(6201, SVR_ERR_IMAGE_FILE);
+    FILE *file = fopen(path, "rb");
+    if (!file) {
+        TsvOpenFile(path, "rb");
+        return svr_fail(6201, SVR_ERR_IMAGE_FILE);
+    }
+    Gif g{};
+    g.file = file;
+    g.kind = kind;
+    g.transparent = -1;
+    g.decoding = true;
+    g.status = svr_fail(6202, SVR_ERR_IMAGE_FILE);
+    SvrStatus status = decode_file(g);
+    fclose(file);
+    if (status != SVR_OK) {
+        svr_free(g.plane);
+        svr_free(g.map);
+        return status;
+    }
+    install(g, img);
+    if (frames) *frames = g.frameCount;
+    if (rate && g.delay > 0) *rate = 100.0f / g.delay;
+    return SVR_OK;
 }
