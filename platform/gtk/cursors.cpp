@@ -19,8 +19,7 @@ static GdkCursor *make_cursor(PlatCursor *c) {
             char ch = ended ? '.' : row[x];
             if (ch == '\0') ended = true, ch = '.';
             guchar *p = pixels + y * stride + 4 * x;
-            guchar v = ch == 'o' ? 255 : 0;
-            p[0] = p[1] = p[2] = v;
+            p[0] = p[1] = p[2] = ch == 'o' ? 255 : 0;
             p[3] = (ch == '#' || ch == 'o') ? 255 : 0;
         }
     }
@@ -30,11 +29,15 @@ static GdkCursor *make_cursor(PlatCursor *c) {
     return cursor;
 }
 
-void plat_gtk_cursor_changed(PlatCursor *c) {
+void plat_gtk_apply_cursor(PlatWindow *w) {
+    PlatCursor *c = plat_cursor_current();
+    GtkView *v = gtk_view(w);
+    if (!c || !v || !v->top || !gtk_widget_get_window(v->top)) return;
     if (!c->backend) c->backend = make_cursor(c);
-    for (PlatWindow *w : plat_windows()) {
-        GtkView *v = gtk_view(w);
-        if (v && gtk_widget_get_window(v->window))
-            gdk_window_set_cursor(gtk_widget_get_window(v->window), (GdkCursor *)c->backend);
-    }
+    gdk_window_set_cursor(gtk_widget_get_window(v->top), (GdkCursor *)c->backend);
+}
+
+void plat_gtk_cursor_changed(PlatCursor *) {
+    for (PlatWindow *w : plat_windows()) plat_gtk_apply_cursor(w);
+    gdk_display_flush(gdk_display_get_default());
 }

@@ -241,7 +241,7 @@ TEST(SphereBuild, EightBitPicturesShareOneMergedMap) {
     EXPECT_EQ(pano.p->bytesPerPixel, 1);
     const uint8_t *map = pano.p->pColorMap;
     EXPECT_EQ(map[0] | map[2] | map[4], 0); // the black entry comes first
-    auto grey = [&](uint8_t index) { return (int)map[index * 6]; };
+    auto grey = [&](uint8_t index) { return (int)pano.p->pColorMap[index * 6]; };
     const SvrSphereMap *s = pano.p->pSphere;
     const int n = s->faceSize;
     EXPECT_EQ(grey(s->pFaceColor[0][0]), 201);                      // bottom pole
@@ -389,4 +389,32 @@ TEST(SphereBuild, AllocationFailuresReportTheirSite) {
     }
     svr_sphere_free_tables(pano.p->pSphere);
     EXPECT_EQ(svr_sphere_from_cylinder(pano.p), 0);
+}
+
+// Rebuilding keeps the recorded face size; tables made for 1-byte cells are replaced
+// when the pictures now have 4 bytes per pixel, so nothing is written past them.
+TEST(SphereBuild, RebuildKeepsTheFaceSizeAndFitsTheNewPixelSize) {
+    Pano pano;
+    SvrImage *eight = picture(600, 1200, 1, [](int, int) { return 1u; });
+    give_map(eight, 2, 100);
+    pano.p->pPanImage = eight;
+    ASSERT_EQ(svr_sphere_from_cylinder(pano.p), 0);
+    const int n = pano.p->pSphere->faceSize;
+    ASSERT_EQ(n, 688); // trunc(sqrt(1200 (600 + 190.99) 0.5))
+    EXPECT_EQ(pano.p->bytesPerPixel, 1);
+
+    svr_image_destroy(eight);
+    pano.p->pPanImage = picture(60, 300, 4, [](int, int) { return 0x00abcdefu; });
+    ASSERT_EQ(svr_sphere_from_cylinder(pano.p), 0);
+    EXPECT_EQ(pano.p->pSphere->faceSize, n); // a fresh build would choose 256
+    EXPECT_EQ(pano.p->bytesPerPixel, 4);
+    EXPECT_EQ(pano.p->pColorMap, nullptr);
+    EXPECT_EQ(pano.p->nColors, 0);
+    EXPECT_EQ(cell4(pano.p, 3, n - 1, n - 1), 0x00abcdefu); // the last cell of a table
+
+    // A recorded size beyond the 4-byte cap (only 8-bit tables reach it) is not kept.
+    pano.p->pSphere->faceSize = 1000;
+    pano.p->pSphere->faceCells = 1000 * 1001 / 2;
+    ASSERT_EQ(svr_sphere_from_cylinder(pano.p), 0);
+    EXPECT_EQ(pano.p->pSphere->faceSize, 256);
 }

@@ -187,3 +187,49 @@ TEST(SphereProject, TwistOfNinetyDegreesRotatesThePicture) {
         for (int c = 0; c < N; ++c) unrotated += pixel(a.img, c, r) == pixel(b.img, c, r);
     EXPECT_LT(unrotated, N * N / 10);
 }
+
+// Through SvrProjectImage: the spherical motion blur keeps its own previous-frame flag.
+TEST(SphereProject, MotionBlurIsIndependentOfTheCylinder) {
+    SvrPanorama *sphere = nullptr, *cylinder = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&sphere, 1), 0);
+    ASSERT_EQ(SvrCreatePanorama(&cylinder, 0), 0);
+    SvrSphereMap *s = sphere->pSphere;
+    s->faceSize = 256;
+    s->faceCells = 256 * 257 / 2;
+    for (uint8_t *&t : s->pFaceColor) t = (uint8_t *)svr_calloc((size_t)s->faceCells, 4);
+    sphere->bytesPerPixel = 4;
+    SvrImage *pan = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
+    *pan = output(64, 256, 4); // stored rows around the cylinder
+    pan->pColor = (uint8_t *)svr_calloc((size_t)pan->colorSize, 1);
+    cylinder->pPanImage = pan;
+    auto paint = [](SvrPanorama *p, uint8_t v) {
+        if (p->pSphere)
+            for (uint8_t *t : p->pSphere->pFaceColor)
+                memset(t, v, (size_t)p->pSphere->faceCells * 4);
+        else
+            memset(p->pPanImage->pColor, v, (size_t)p->pPanImage->colorSize);
+    };
+    SvrView v{};
+    SvrViewHome(&v);
+    Output a(16, 12, 4), b(16, 12, 4);
+    auto centre = [](const Output &o) { return o.img.pColor[(size_t)6 * o.img.stride + 32]; };
+
+    paint(sphere, 0x40);
+    ASSERT_EQ(SvrProjectImage(sphere, &v, &a.img, SVR_PROJECT_MOTION_BLUR), 0);
+    EXPECT_EQ(v.sphereMode, 1);
+    EXPECT_EQ(centre(a), 0x40);
+    paint(cylinder, 0x10);
+    ASSERT_EQ(SvrProjectImage(cylinder, &v, &b.img, 0), 0); // clears the cylinder's flag only
+    EXPECT_EQ(v.sphereMode, 0);
+    paint(sphere, 0xc0);
+    ASSERT_EQ(SvrProjectImage(sphere, &v, &a.img, SVR_PROJECT_MOTION_BLUR), 0);
+    EXPECT_EQ(centre(a), 0x80); // still blended with the previous spherical frame
+
+    ASSERT_EQ(SvrProjectImage(cylinder, &v, &b.img, SVR_PROJECT_MOTION_BLUR), 0);
+    ASSERT_EQ(SvrProjectImage(sphere, &v, &a.img, 0), 0); // clears the sphere's flag only
+    paint(cylinder, 0x30);
+    ASSERT_EQ(SvrProjectImage(cylinder, &v, &b.img, SVR_PROJECT_MOTION_BLUR), 0);
+    EXPECT_EQ(centre(b), 0x20);
+    SvrDestroyPanorama(sphere);
+    SvrDestroyPanorama(cylinder);
+}

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
-
 // A sphere whose cells take fill(octant, index) (a byte per cell for bpp 1).
 SvrPanorama *sphere(int n, int bpp, const std::function<uint32_t(int, int)> &fill) {
     SvrPanorama *pano = nullptr;

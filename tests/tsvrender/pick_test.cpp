@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -101,3 +102,53 @@ TEST(Pick, BadArgumentsAndFiles) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("/no/such/file.pan"), std::string::npos) << r.err;
 }
+
+#ifdef TSVDEMO_PATH
+namespace {
+
+// The demo project, written by the generator when it is missing or older than it.
+const std::string &demo_project() {
+    static std::string dir;
+    if (dir.empty()) {
+        namespace fs = std::filesystem;
+        const std::string d = PICK_DEMO_PROJECT, stamp = d + ".stamp";
+        if (!fs::exists(stamp) || fs::last_write_time(stamp) < fs::last_write_time(TSVDEMO_PATH)) {
+            const std::string command = std::string(TSVDEMO_PATH) + " " + d + " >/dev/null 2>&1";
+            EXPECT_EQ(system(command.c_str()), 0);
+            EXPECT_TRUE(write_file(stamp, "written\n"));
+        }
+        dir = d;
+    }
+    return dir;
+}
+
+} // namespace
+
+TEST(Pick, HotAreasOfTheDemo) {
+    // Eight pillars at every 45 degrees carry links 1 to 8, the sun (azimuth 160, 24 degrees
+    // up) link 9; the ground and the open sky carry none.
+    struct Case {
+        const char *args;
+        int id;
+        const char *value;
+    } cases[] = {
+        {"--az 0 --el 0", 1, "\"partial.pan\""},
+        {"--az 92 --el -15", 3, "\"tune.mid\""},
+        {"--az 160 --el -24", 9, "\"chime.wav\""},
+        {"--az 20 --el 0", 0, "null"},
+        {"--az 90 --el 20", 0, "null"},
+        {"--x 0 --y 120 --size 320x240 --az 30 --fov 60", 1, "\"partial.pan\""},
+    };
+    const std::string dir = demo_project();
+    for (const Case &c : cases) {
+        const std::string command = "cd " + dir + " && " + TSVRENDER_PATH + " pick demo.pan " +
+                                    c.args + " >" + scratch_path("demo_pick.txt") + " 2>&1";
+        ASSERT_EQ(system(command.c_str()), 0) << c.args;
+        const std::string out = slurp(scratch_path("demo_pick.txt"));
+        EXPECT_NE(out.find("\"linkId\": " + std::to_string(c.id) + ","), std::string::npos)
+            << c.args << ": " << out;
+        EXPECT_NE(out.find(std::string("\"linkValue\": ") + c.value), std::string::npos)
+            << c.args << ": " << out;
+    }
+}
+#endif
