@@ -49,7 +49,7 @@ struct ReadState {
     bool cubeMode = false;
     int faceCount = 0;
     bool spritesTurned = false; // sprite azimuths moved to the cube's frame
-    bool sawElement = false, linkElement = false, linkSides = false;
+    bool linkElement = false, linkSides = false;
 };
 
 std::string resolve(const ReadState &rd, const std::string &name) {
@@ -161,7 +161,6 @@ SvrStatus faces_to_sides(ReadState &rd) {
         SvrStatus st = warp_side(rd, rd.faces[i], sectionStart + 90.0 * i, 45, 45);
         if (st) return st;
     }
-    if (rd.faceCount > 0 && rd.inInner) rd.sawElement = true;
     rd.faceCount = 0;
     rd.cubeMode = false;
     return SVR_OK;
@@ -197,7 +196,6 @@ SvrStatus side_line(ReadState &rd, const std::string &name, double l, double r) 
     rd.temp = nullptr;
     if (st) return st;
     rd.angleSum += l + r;
-    if (rd.inInner) rd.sawElement = true;
     if (rd.linkSection) rd.linkElement = rd.linkSides = true;
     return SVR_OK;
 }
@@ -308,7 +306,6 @@ SvrStatus begin_inner(ReadState &rd, int kind) {
     }
     rd.kind = kind;
     rd.inInner = true;
-    rd.sawElement = false;
     rd.faceCount = 0;
     rd.linkSection = kind == SVR_PLANE_LINK;
     ++rd.nesting;
@@ -358,7 +355,6 @@ SvrStatus panorama_line(ReadState &rd, const ControlLine &line) {
     }
     SvrStatus st = read_image(rd, line.head, pan);
     if (st) return st;
-    rd.sawElement = true;
     if (rd.linkSection) rd.linkElement = true;
     rd.cubeMode = false;
     return SVR_OK;
@@ -443,7 +439,9 @@ void adopt_cap_faces(ReadState &rd) {
 SvrStatus finish_sphere(ReadState &rd) {
     SvrPanorama *pano = rd.pano;
     SvrStatus st;
-    if (!rd.sawElement) {
+    // Colour from a panorama or side line makes a cylinder to resample, whichever
+    // section came last; without it the colour lies in the collected cube faces.
+    if (!(pano->pPanImage && pano->pPanImage->pColor)) {
         st = svr_sphere_from_faces(rd.faces, pano);
     } else {
         adopt_cap_faces(rd);

@@ -60,6 +60,8 @@ void write_project(const std::string &folder) {
     write_palette("side8.tif", 40, 30, [](int x, int) { return uint8_t(x < 20 ? 1 : 2); },
                   {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}});
     write_grey("link.tif", 40, 30, 5);
+    for (int id = 1; id <= 4; ++id)
+        write_grey("link" + std::to_string(id) + ".tif", 40, 30, uint8_t(id));
     write_grey("depth.tif", 40, 30, 9);
     write_grey("pandepth.tif", 90, 20, 9);
     write_rgb("pan.tif", 90, 20, [](int x, int y) {

@@ -10,7 +10,7 @@
 // The folder holding the pictures (created on first use):
 //   side.tif     40 x 30 RGB, pixel (x, y) = (x, y, 77)
 //   side8.tif    40 x 30 palette, left half red, right half blue
-//   link.tif     40 x 30 grey 5 (a link map of id 5)
+//   link.tif     40 x 30 grey 5 (a link map of id 5); link1.tif .. link4.tif ids 1 .. 4
 //   depth.tif    40 x 30 grey 9; pandepth.tif 90 x 20 grey 9
 //   pan.tif      90 x 20 RGB, pixel (x, y) = (x, y, 55)
 //   pan8.tif     90 x 20 palette of 256 entries using 3
