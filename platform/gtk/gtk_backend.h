@@ -37,6 +37,7 @@ void plat_gtk_window_activate(PlatWindow *w);
 void plat_gtk_framebuffer_changed(PlatWindow *w, const PlatRect &r);
 void plat_gtk_cursor_changed(PlatCursor *c);
 void plat_gtk_apply_cursor(PlatWindow *w);
+GdkPixbuf *plat_gtk_picture(const PlatPictureResource *picture); // 32 x 32 with alpha
 GtkWidget *plat_gtk_menubar(PlatWindow *w);
 void plat_gtk_menu_changed(PlatMenu *m);
 void plat_gtk_control_created(PlatWindow *control);

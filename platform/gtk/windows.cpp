@@ -125,8 +125,20 @@ gboolean on_scroll_change(GtkRange *range, GtkScrollType type, gdouble value, gp
     return TRUE; // the window procedure sets the position
 }
 
+void set_icon(PlatWindow *w, GtkView *v) {
+    const PlatResources *res = plat_module_resources(w->module);
+    for (int i = 0; res && w->icon_id && i < res->icon_count; i++) {
+        if (res->icons[i].id != w->icon_id) continue;
+        GdkPixbuf *icon = plat_gtk_picture(&res->icons[i]);
+        gtk_window_set_icon(GTK_WINDOW(v->top), icon);
+        g_object_unref(icon);
+        return;
+    }
+}
+
 void make_top(PlatWindow *w, GtkView *v) {
     v->top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    set_icon(w, v);
     gtk_window_set_resizable(GTK_WINDOW(v->top), (w->style & PLAT_WS_SIZING) != 0);
     PlatWindow *owner = w->owner;
     if (w->is_dialog && gtk_view(owner) && gtk_view(owner)->top)
