@@ -9,6 +9,7 @@
 // Sprites use black as their transparent colour: the transparent entry of the colour map
 // becomes black and the other black entries of a table not yet drawn with (1, 1, 1).
 #include "gif_decoder.h"
+#include "readers.h"
 
 #include "core/alloc.h"
 #include "core/image.h"
@@ -26,8 +27,6 @@ constexpr int kMaxCodes = 4096;
 constexpr int kMaxCodeWidth = 12;
 constexpr int kMapEntryBytes = 6;
 constexpr size_t kMapBytes = 256 * kMapEntryBytes; // any pixel index stays inside the map
-constexpr int32_t kMaxCellSide = 16384;            // the kernel's largest image side
-constexpr int64_t kMaxPlaneBytes = int64_t(kMaxCellSide) * kMaxCellSide;
 
 struct Rect {
     int32_t left, top, width, height;
@@ -396,8 +395,7 @@ SvrStatus decode_file(Gif &g) {
     if (g.frameCount == 0 || g.cellWidth == 0 || g.cellHeight == 0)
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     g.cellBytes = (int64_t)g.cellWidth * g.cellHeight;
-    if (g.cellWidth > kMaxCellSide || g.cellHeight > kMaxCellSide ||
-        g.cellBytes * g.frameCount > kMaxPlaneBytes) {
+    if (!svr_image_size_ok(g.cellHeight, (long long)g.cellWidth * g.frameCount)) {
         svr_error_box("GIF image of %d x %d pixels in %d frames is too large.\n", g.cellWidth,
                       g.cellHeight, g.frameCount);
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);

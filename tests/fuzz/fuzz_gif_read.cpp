@@ -1,4 +1,4 @@
-// Any bytes as a .gif file, decoded into each plane kind.
+// Any bytes as a .gif file, decoded into each plane kind and read as a 24-bit sprite.
 #include "imageio/gif_decoder.h"
 #include "tsvplat.h"
 
@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         svr_gif_read(path.c_str(), &img, kind, &frames, &rate);
         SvrImageFree(&img);
     }
+    SvrImage img{};
+    int32_t frames = 1;
+    float rate = 1.0f;
+    _SvrSpriteRead(path.c_str(), 0, &img, SVR_PLANE_COLOR, 24, 80, &frames, &rate);
+    SvrImageFree(&img);
     plat_test_clear_messages();
     return 0;
 }

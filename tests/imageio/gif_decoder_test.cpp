@@ -74,6 +74,9 @@ void write_gif(const std::string &path, int width, int height, const Palette &gl
         }
         ColorMapObject *local =
             f.local.empty() ? nullptr : GifMakeMapObject((int)f.local.size(), f.local.data());
+        // giflib drops the previous image's local map without freeing it.
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
         ASSERT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, local),
                   GIF_OK);
         GifFreeMapObject(local);
@@ -533,6 +536,50 @@ TEST_F(GifDecoder, ReplacesThePlaneItReads) {
         EXPECT_EQ(owned.img.pDepth != before.pDepth, kind == SVR_PLANE_DEPTH);
         EXPECT_EQ(owned.img.pLink != before.pLink, kind == SVR_PLANE_LINK);
     }
+}
+
+TEST_F(GifDecoder, SpritesThroughTheKernelInterface) {
+    Palette table = ramp_palette(4, 7);
+    table[1] = {0, 0, 0};
+    Frame a = frame(5, 4, 4, 0), b = frame(5, 4, 4, 2);
+    a.disposal = b.disposal = 1;
+    a.transparent = b.transparent = 2;
+    a.delay = b.delay = 20;
+    std::string path = scratch_path("sprite.gif");
+    write_gif(path, 5, 4, table, {a, b});
+
+    SvrImage img{};
+    int32_t frames = 0;
+    float rate = 0;
+    ASSERT_EQ(_SvrSpriteRead(path.c_str(), 0, &img, SVR_PLANE_COLOR, 24, 80, &frames, &rate), 0);
+    EXPECT_EQ(frames, 2);
+    EXPECT_FLOAT_EQ(rate, 5.0f);
+    ASSERT_EQ(img.bytesPerPixel, 4);
+    EXPECT_EQ(img.rowLength, 4);
+    EXPECT_EQ(img.nRows, 10);
+    // 24-bit sprites: blue, green, red, 0; the transparent colour black, black kept visible.
+    Expected e = expect_from_giflib(path, SVR_PLANE_COLOR);
+    for (size_t i = 0; i < e.plane.size(); ++i) {
+        int index = e.plane[i];
+        uint8_t want[4] = {table[index].Blue, table[index].Green, table[index].Red, 0};
+        if (index == 2) want[0] = want[1] = want[2] = 0;
+        if (index == 1) want[0] = want[1] = want[2] = 1;
+        ASSERT_EQ(memcmp(img.pColor + i * 4, want, 4), 0) << "pixel " << i;
+    }
+    SvrImageFree(&img);
+
+    ASSERT_EQ(_SvrImageRead(path.c_str(), 0, &img, SVR_PLANE_COLOR, 8, 80), 0);
+    EXPECT_EQ(img.bytesPerPixel, 1);
+    EXPECT_EQ(img.nColors, 4);
+    EXPECT_EQ(img.nRows, 10);
+    SvrImageFree(&img);
+
+    // A failed read leaves the caller's defaults.
+    ASSERT_TRUE(write_file(path, "GIF89a"));
+    EXPECT_EQ(_SvrSpriteRead(path.c_str(), 0, &img, SVR_PLANE_COLOR, 8, 80, &frames, &rate),
+              6202 * 256 + 12);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(rate, 1.0f);
 }
 
 // ---- Bad input ---------------------------------------------------------------------------

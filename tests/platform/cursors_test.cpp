@@ -6,7 +6,7 @@ const PlatPictureResource kCursors[] = {
     {101, 15, 15, {"################################", "#..............................#"}},
     {116, 0, 0, {"#"}},
 };
-const PlatResources kResources = {kCursors, 2, nullptr, 0};
+const PlatResources kResources = {kCursors, 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 int g_module_tag;
 PlatModule *module() {
     return (PlatModule *)&g_module_tag;
@@ -36,6 +36,6 @@ TEST(Cursors, LoadSetAndRead) {
         EXPECT_EQ(plat_test_cursor_id(plat_cursor_current(), &from), kind);
         EXPECT_EQ(from, nullptr);
     }
-    EXPECT_EQ(plat_cursor_system((PlatSystemCursor)99), nullptr);
+    EXPECT_EQ(plat_cursor_system((PlatSystemCursor)0), nullptr);
     plat_module_register(module(), nullptr);
 }
