@@ -29,6 +29,8 @@ gboolean on_key(GtkWidget *, GdkEventKey *e, gpointer data) {
     PlatWindow *w = live(data);
     int key = plat_gtk_key_code(e->keyval);
     if (!w || !key) return FALSE;
+    // Alt combinations and F10 stay GTK's: they open the menu bar from the keyboard.
+    if ((e->state & GDK_MOD1_MASK) || key == PLAT_KEY_ALT || e->keyval == GDK_KEY_F10) return FALSE;
     // In a dialog the widgets take the keys; only Enter and Escape act on the dialog.
     if (w->is_dialog && key != PLAT_KEY_ESCAPE && key != PLAT_KEY_ENTER) return FALSE;
     bool down = e->type == GDK_KEY_PRESS;
@@ -37,7 +39,7 @@ gboolean on_key(GtkWidget *, GdkEventKey *e, gpointer data) {
     if (key == PLAT_KEY_ESCAPE) ch = 27;
     if (key == PLAT_KEY_BACKSPACE) ch = 8;
     if (key == PLAT_KEY_TAB) ch = 9;
-    if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK) && ch >= 32) ch = 0;
+    if ((e->state & GDK_CONTROL_MASK) && ch >= 32) ch = 0;
     plat_input_key(w, key, down, ch);
     return TRUE;
 }
@@ -71,9 +73,24 @@ void on_area_allocate(GtkWidget *, GdkRectangle *a, gpointer data) {
         return;
     }
     if (a->width == w->client_w && a->height == w->client_h) return;
-    PlatRect r = w->rect;
-    plat_window_move(w, r.left, r.top, r.right - r.left + a->width - w->client_w,
-                     r.bottom - r.top + a->height - w->client_h);
+    v->user_w = a->width;
+    v->user_h = a->height;
+    // The window procedure hears of it outside GTK's layout pass, where it may resize again.
+    if (!v->user_resize_queued) {
+        v->user_resize_queued = true;
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                PlatWindow *w = live(data);
+                GtkView *v = gtk_view(w);
+                if (!v) return G_SOURCE_REMOVE;
+                v->user_resize_queued = false;
+                PlatRect r = w->rect;
+                plat_window_move(w, r.left, r.top, r.right - r.left + v->user_w - w->client_w,
+                                 r.bottom - r.top + v->user_h - w->client_h);
+                return G_SOURCE_REMOVE;
+            },
+            w);
+    }
 }
 
 gboolean on_configure(GtkWidget *, GdkEventConfigure *e, gpointer data) {
