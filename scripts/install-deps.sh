@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake make g++ clang libclang-rt-14-dev pkg-config
           libtiff-dev libjpeg-dev libpng-dev libgtk-3-dev libgif-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth x11-utils imagemagick)
+          xvfb xauth x11-utils imagemagick xdotool alsa-utils)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libopencv-dev)
 fi

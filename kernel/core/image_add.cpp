@@ -153,7 +153,7 @@ SvrStatus SvrImageAdd(SvrImage *src, SvrImage *dst, int32_t centreX, int32_t cen
                     jpos = spos + 1;
                 else if (next_jitter_bit())
                     jrow = srow + 1;
-                if ((jrow != srow || jpos != spos) && jrow < src->nRows - 1 &&
+                if ((jrow != srow || jpos != spos) && srow < src->nRows - 1 &&
                     jpos < src->rowLength) {
                     const uint8_t *np = src_pixel(jrow, jpos);
                     int dg = src_colour(sp).green - src_colour(np).green;

@@ -111,14 +111,16 @@ SvrStatus SvrWinPalette(SvrWindow *win, int32_t count, const uint8_t *palette) {
 
 SvrStatus SvrSetColors(SvrPanorama *pano, SvrWindow *win) {
     if (!pano) return SVR_ERR_NULL_RECORD;
-    if (!win || !win->bmi || !win->hPalette) return SVR_ERR_MISSING;
+    if (!win || !win->bmi) return SVR_ERR_MISSING;
     uint8_t *table = win->bmi + SVR_BMI_HEADER_SIZE;
     uint8_t translation[256];
     for (int k = 0; k < 256; ++k)
         translation[k] =
             (uint8_t)svr_palette_nearest(win, table[4 * k + 2], table[4 * k + 1], table[4 * k]);
 
-    if (pano->nColors != 0) {
+    // Without a logical palette (true colour on a deep display) there is nothing to
+    // translate into, and translating would flatten the planes.
+    if (pano->nColors != 0 && win->hPalette) {
         SvrSphereMap *sphere = pano->bytesPerPixel == 4 ? nullptr : pano->pSphere;
         if (sphere)
             for (uint8_t *face : sphere->pFaceColor)

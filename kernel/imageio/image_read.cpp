@@ -96,6 +96,15 @@ void store_plane(SvrImage *img, SvrImage *fresh, int kind) {
     }
 }
 
+// The depth plane shares the colour plane's geometry; one sized unlike the other already
+// in the image would be read past its end.
+bool sizes_disagree(const SvrImage &img, const SvrImage &fresh, int kind) {
+    const bool other = kind == SVR_PLANE_DEPTH   ? img.pColor != nullptr
+                       : kind == SVR_PLANE_COLOR ? img.pDepth != nullptr
+                                                 : false;
+    return other && (fresh.rowLength != img.rowLength || fresh.nRows != img.nRows);
+}
+
 SvrStatus read_image(const char *path, SvrImage *img, int kind, int depth, int ncolors,
                      int32_t *frames, float *rate) {
     if (!path || !img) return SVR_ERR_MISSING;
@@ -107,9 +116,7 @@ SvrStatus read_image(const char *path, SvrImage *img, int kind, int depth, int n
     if (status == SVR_OK && kind == SVR_PLANE_COLOR && depth == 24 && reader != Reader::Jpeg &&
         fresh.bytesPerPixel != 4)
         status = svr_image_promote(&fresh);
-    // A depth map sized unlike the colour plane beside it would be read past its end.
-    if (status == SVR_OK && kind == SVR_PLANE_DEPTH && img->pColor &&
-        (fresh.rowLength != img->rowLength || fresh.nRows != img->nRows))
+    if (status == SVR_OK && sizes_disagree(*img, fresh, kind))
         status = svr_fail(6202, SVR_ERR_IMAGE_FILE);
     if (status == SVR_OK) store_plane(img, &fresh, kind);
     SvrImageFree(&fresh);

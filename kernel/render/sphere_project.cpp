@@ -1,6 +1,276 @@
-// Spherical rendering (not yet available).
+// Spherical rendering: the checks and ray set-up shared by every spherical renderer,
+// the choice of renderer, and the standard and antialiased colour renderers. The 8-bit
+// renderer and the depth projection are in sphere_8bit.cpp and sphere_depth.cpp.
 #include "sphere_project.h"
 
-SvrStatus svr_project_sphere(SvrPanorama *, SvrView *, SvrImage *, int32_t) {
-    return SVR_ERR_MISSING;
+#include "core/alloc.h"
+#include "sphere_ray.h"
+
+#include <cstring>
+
+namespace {
+
+// Previous-frame-valid flag of the spherical motion blur, for the whole process and
+// independent of the cylindrical one.
+int g_blurFrameValid;
+
+bool finite3(const float v[3]) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+bool output_usable(const SvrImage *out) {
+    if (out->rowLength < 1 || out->nRows < 1) return false;
+    if (out->bytesPerPixel != 1 && out->bytesPerPixel != 4) return false;
+    return out->stride >= (int64_t)out->rowLength * out->bytesPerPixel &&
+           (int64_t)out->stride * out->nRows <= out->colorSize;
+}
+
+// Allocates the output colour plane when missing; true when it was allocated.
+bool ensure_color(SvrImage *out, SvrStatus *status) {
+    *status = SVR_OK;
+    if (out->pColor) return false;
+    out->pColor = (uint8_t *)svr_malloc((size_t)out->colorSize);
+    if (!out->pColor) *status = SVR_ERR_MEMORY;
+    return out->pColor != nullptr;
+}
+
+inline void store(uint8_t *dst, uint32_t pixel) {
+    memcpy(dst, &pixel, 4);
+}
+
+// Per byte (old + new) >> 1.
+inline uint32_t blend(uint32_t old, uint32_t pixel) {
+    return ((old >> 1) & 0x7f7f7f7fu) + ((pixel >> 1) & 0x7f7f7f7fu) + (old & pixel & 0x01010101u);
+}
+
+template <int BPP>
+inline uint32_t cell_pixel(const SphereTables &t, const uint32_t *palette, int32_t octant,
+                           int32_t cell) {
+    const uint8_t *p = t.color[octant] + (size_t)cell * BPP;
+    if (BPP == 1) return palette[*p];
+    uint32_t pixel;
+    memcpy(&pixel, p, 4);
+    return pixel;
+}
+
+template <int BPP>
+inline uint32_t sample(const SphereTables &t, const uint32_t *palette, float x, float y, float z) {
+    return cell_pixel<BPP>(t, palette, svr_sphere_octant(x, y, z), svr_sphere_cell(x, y, z, t.n1));
+}
+
+template <bool BLEND> inline void put(uint8_t *dst, uint32_t pixel) {
+    if (BLEND) {
+        uint32_t old;
+        memcpy(&old, dst, 4);
+        pixel = blend(old, pixel);
+    }
+    store(dst, pixel);
+}
+
+// The first ray of picture row r.
+inline void row_ray(const SphereRays &rays, int32_t r, float row[3]) {
+    for (int a = 0; a < 3; ++a) row[a] = rays.start[a] + (float)r * rays.down[a];
+}
+
+// Eight columns at a time, then the rest one by one. The picture is drawn in strips of
+// columns so that the cells read by one row are still cached for the next.
+constexpr int32_t kStripColumns = 64;
+
+template <int BPP, bool BLEND>
+inline __attribute__((always_inline)) void standard_rows(const SphereRays &rays,
+                                                         const SphereTables &t,
+                                                         const uint32_t *palette, SvrImage *out) {
+    const int32_t W = out->rowLength, H = out->nRows;
+    const float *R = rays.right;
+    const SphereV8f lanes = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    for (int32_t c0 = 0; c0 < W; c0 += kStripColumns) {
+        const int32_t c1 = W - c0 < kStripColumns ? W : c0 + kStripColumns;
+        for (int32_t r = 0; r < H; ++r) {
+            uint8_t *dst = out->pColor + (size_t)(H - 1 - r) * out->stride;
+            float row[3];
+            row_ray(rays, r, row);
+            int32_t c = c0;
+            for (; c + 8 <= c1; c += 8) {
+                const SphereV8f column = (float)c + lanes;
+                const SphereV8f x = row[0] + column * R[0], y = row[1] + column * R[1],
+                                z = row[2] + column * R[2];
+                SphereV8i octantV, cellV;
+                svr_sphere_cells(x, y, z, t.n1, &octantV, &cellV);
+                int32_t octant[8], cell[8];
+                memcpy(octant, &octantV, sizeof octant);
+                memcpy(cell, &cellV, sizeof cell);
+                for (int k = 0; k < 8; ++k)
+                    put<BLEND>(dst + 4 * (c + k), cell_pixel<BPP>(t, palette, octant[k], cell[k]));
+            }
+            for (; c < c1; ++c)
+                put<BLEND>(dst + 4 * c, sample<BPP>(t, palette, svr_sphere_along(row[0], R[0], c),
+                                                    svr_sphere_along(row[1], R[1], c),
+                                                    svr_sphere_along(row[2], R[2], c)));
+        }
+    }
+}
+
+// Wide vector units where the processor has them; the arithmetic is the same.
+#define SPHERE_WIDE __attribute__((target_clones("avx2", "default")))
+SPHERE_WIDE void standard_4(const SphereRays &rays, const SphereTables &t, SvrImage *out) {
+    standard_rows<4, false>(rays, t, nullptr, out);
+}
+SPHERE_WIDE void standard_4_blend(const SphereRays &rays, const SphereTables &t, SvrImage *out) {
+    standard_rows<4, true>(rays, t, nullptr, out);
+}
+SPHERE_WIDE void standard_1(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                            SvrImage *out) {
+    standard_rows<1, false>(rays, t, palette, out);
+}
+SPHERE_WIDE void standard_1_blend(const SphereRays &rays, const SphereTables &t,
+                                  const uint32_t *palette, SvrImage *out) {
+    standard_rows<1, true>(rays, t, palette, out);
+}
+#undef SPHERE_WIDE
+
+// The four rays of a pixel, a 2 x 2 grid at half-pixel spacing, folded together.
+template <int BPP>
+void antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                      SvrImage *out) {
+    const int32_t W = out->rowLength, H = out->nRows;
+    const float *R = rays.right;
+    SphereV4f sub[3];
+    for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < 4; ++k) {
+            const float dc = (k & 1) ? 0.25f : -0.25f, dr = (k & 2) ? 0.25f : -0.25f;
+            sub[a][k] = rays.start[a] + dc * rays.right[a] + dr * rays.down[a];
+        }
+    for (int32_t r = 0; r < H; ++r) {
+        uint8_t *dst = out->pColor + (size_t)(H - 1 - r) * out->stride;
+        SphereV4f row[3];
+        for (int a = 0; a < 3; ++a) row[a] = sub[a] + (float)r * rays.down[a];
+        for (int32_t c = 0; c < W; ++c, dst += 4) {
+            SphereV4i octant, cell;
+            const SphereV4f x = row[0] + (float)c * R[0], y = row[1] + (float)c * R[1],
+                            z = row[2] + (float)c * R[2];
+            svr_sphere_cells(x, y, z, t.n1, &octant, &cell);
+            uint32_t sum[4] = {};
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t pixel = cell_pixel<BPP>(t, palette, octant[k], cell[k]);
+                for (int b = 0; b < 4; ++b) sum[b] += (pixel >> (8 * b)) & 255;
+            }
+            for (int b = 0; b < 4; ++b) dst[b] = (uint8_t)(sum[b] >> 2);
+        }
+    }
+}
+
+} // namespace
+
+SvrStatus svr_sphere_setup(const SvrPanorama *pano, const SvrView *view, const SvrImage *out,
+                           SphereRays *rays, SphereTables *tables) {
+    if (!pano || !pano->pSphere || !view || !out) return SVR_ERR_MISSING;
+    if (!(view->fov > 0.0f && view->fov < 180.0f)) return SVR_ERR_MISSING;
+    if (!finite3(view->dir) || !finite3(view->down) || !finite3(view->right))
+        return SVR_ERR_MISSING;
+    if (!output_usable(out)) return SVR_ERR_MISSING;
+
+    const SvrSphereMap *sphere = pano->pSphere;
+    const int32_t n = sphere->faceSize;
+    if (n < 1 || n > 32768 || sphere->faceCells != n * (n + 1) / 2) return SVR_ERR_MISSING;
+    if (pano->bytesPerPixel != 1 && pano->bytesPerPixel != 4) return SVR_ERR_MISSING;
+    for (int k = 0; k < 8; ++k) {
+        if (!sphere->pFaceColor[k]) return SVR_ERR_MISSING;
+        if (sphere->hasDepth && !sphere->pFaceDepth[k]) return SVR_ERR_MISSING;
+        tables->color[k] = sphere->pFaceColor[k];
+        tables->depth[k] = sphere->hasDepth ? sphere->pFaceDepth[k] : nullptr;
+    }
+    tables->n1 = n - 1;
+    tables->bpp = pano->bytesPerPixel;
+
+    // One pixel in tangent units; a single column is the centre ray.
+    const int32_t W = out->rowLength, H = out->nRows;
+    const double step = 2.0 * tan(view->fov * 0.008726646259971648) / (W > 1 ? W - 1 : 1);
+    for (int a = 0; a < 3; ++a) {
+        rays->right[a] = (float)(view->right[a] * step);
+        rays->down[a] = (float)(view->down[a] * step);
+        rays->start[a] = view->dir[a] - ((W - 1) * rays->right[a] + (H - 1) * rays->down[a]) * 0.5f;
+    }
+    if (!finite3(rays->right) || !finite3(rays->down) || !finite3(rays->start))
+        return SVR_ERR_MISSING;
+    return SVR_OK;
+}
+
+void svr_sphere_palette(const SvrPanorama *pano, uint32_t palette[256]) {
+    const int32_t count = pano->pColorMap ? (pano->nColors < 256 ? pano->nColors : 256) : 0;
+    for (int i = 0; i < 256; ++i) {
+        const int e = i < count ? i : 0;
+        if (count == 0) {
+            palette[i] = 0;
+            continue;
+        }
+        const uint8_t *entry = pano->pColorMap + (size_t)e * 6;
+        palette[i] = (uint32_t)entry[4] | (uint32_t)entry[2] << 8 | (uint32_t)entry[0] << 16;
+    }
+}
+
+SvrStatus svr_sphere_render_standard(const SvrPanorama *pano, const SphereRays &rays,
+                                     const SphereTables &tables, SvrImage *out, int32_t flags) {
+    SvrStatus st;
+    if (ensure_color(out, &st)) g_blurFrameValid = 0;
+    if (st != SVR_OK) return st;
+    if (!out->pColor2 || out->pColor2 == out->pColor) {
+        if (flags & SVR_PROJECT_MOTION_BLUR) {
+            out->pColor2 = (uint8_t *)svr_malloc((size_t)out->colorSize);
+            if (!out->pColor2) return SVR_ERR_MEMORY;
+        } else {
+            out->pColor2 = out->pColor;
+        }
+    }
+    uint32_t palette[256];
+    if (tables.bpp == 1) svr_sphere_palette(pano, palette);
+    if (tables.bpp == 4) {
+        if (g_blurFrameValid)
+            standard_4_blend(rays, tables, out);
+        else
+            standard_4(rays, tables, out);
+    } else {
+        if (g_blurFrameValid)
+            standard_1_blend(rays, tables, palette, out);
+        else
+            standard_1(rays, tables, palette, out);
+    }
+    g_blurFrameValid = flags & SVR_PROJECT_MOTION_BLUR;
+    out->frameDrawn = 1;
+    return SVR_OK;
+}
+
+SvrStatus svr_sphere_render_antialiased(const SvrPanorama *pano, const SphereRays &rays,
+                                        const SphereTables &tables, SvrImage *out) {
+    SvrStatus st;
+    ensure_color(out, &st);
+    if (st != SVR_OK) return st;
+    if (!out->pColor2) out->pColor2 = out->pColor;
+    uint32_t palette[256];
+    if (tables.bpp == 1) {
+        svr_sphere_palette(pano, palette);
+        antialiased_rows<1>(rays, tables, palette, out);
+    } else {
+        antialiased_rows<4>(rays, tables, palette, out);
+    }
+    out->frameDrawn = 1;
+    return SVR_OK;
+}
+
+SvrStatus svr_project_sphere(SvrPanorama *pano, SvrView *view, SvrImage *out, int32_t flags) {
+    SphereRays rays;
+    SphereTables tables;
+    SvrStatus st = svr_sphere_setup(pano, view, out, &rays, &tables);
+    if (st != SVR_OK) return st;
+    if (out->bytesPerPixel == 1) {
+        if (tables.bpp != 1) return SVR_ERR_FORMAT;
+        st = svr_sphere_render_8bit(rays, tables, out);
+    } else {
+        if (tables.bpp == 1 && !pano->pColorMap) return SVR_ERR_FORMAT;
+        if (flags & SVR_PROJECT_ANTIALIAS)
+            st = svr_sphere_render_antialiased(pano, rays, tables, out);
+        else
+            st = svr_sphere_render_standard(pano, rays, tables, out, flags);
+    }
+    if (st != SVR_OK || !pano->pSphere->hasDepth) return st;
+    return svr_sphere_render_depth(rays, tables, out);
 }

@@ -20,6 +20,32 @@ struct PlatScrollBar {
     bool shown = false;
 };
 
+struct PlatMenuItem {
+    int kind = PLAT_MENU_ITEM; // PLAT_MENU_ITEM, PLAT_MENU_POPUP or PLAT_MENU_SEPARATOR
+    std::string text;
+    int command = -1;
+    int state = 0; // PLAT_MF_GRAYED, PLAT_MF_DISABLED, PLAT_MF_CHECKED
+    PlatMenu *popup = nullptr;
+    void *backend = nullptr;
+};
+
+struct PlatMenu {
+    std::vector<PlatMenuItem> items;
+    PlatWindow *window = nullptr; // whose menu bar this belongs to
+    PlatMenu *parent = nullptr;
+    void *backend = nullptr;
+};
+
+struct PlatControl {
+    int kind = 0, id = 0;
+    uint32_t style = 0;
+    int check = 0;
+    int min = -32767, max = 32767, pos = 0; // up-down; progress uses pos only
+    std::vector<std::string> items;         // combo box
+    int selection = -1;
+    PlatWindow *buddy = nullptr; // up-down
+};
+
 struct PlatWindow {
     std::string class_name, title;
     PlatWindowProc proc = nullptr;
@@ -36,15 +62,21 @@ struct PlatWindow {
     PlatRect invalid_rect{}; // union of the invalidated client rectangles
     cairo_surface_t *framebuffer = nullptr;
     PlatDC *dc = nullptr;
-    bool has_menu = false;
-    PlatScrollBar scroll[2]; // horizontal, vertical
-    void *backend = nullptr; // the backend's view of the window
+    bool enabled = true;
+    PlatMenu *menu = nullptr;       // the menu bar
+    PlatControl *control = nullptr; // set for dialog controls
+    bool is_dialog = false;
+    PlatWindowProc dialog_proc = nullptr; // the caller's procedure of a dialog
+    PlatScrollBar scroll[2];              // horizontal, vertical
+    void *backend = nullptr;              // the backend's view of the window
 };
 
 struct PlatDC {
     PlatWindow *window = nullptr; // null: the screen
     PlatPalette *palette = nullptr;
-    bool background = false;        // the palette is realised as a background palette
+    bool background = false; // the palette is realised as a background palette
+    PlatColor pen_color = 0;
+    int pen_width = 1;
     cairo_region_t *clip = nullptr; // client coordinates; null: no clipping
 };
 
@@ -74,6 +106,17 @@ struct PlatBackendOps {
     void (*window_activate)(PlatWindow *w);
     void (*framebuffer_changed)(PlatWindow *w, const PlatRect &r);
     void (*cursor_changed)(PlatCursor *c);
+    void (*menu_changed)(PlatMenu *m);            // items added, removed or changed
+    void (*control_changed)(PlatWindow *control); // text, state, value or items
+    // Fills chosen (empty: cancelled); save dialogs confirm overwriting themselves.
+    void (*file_dialog)(const PlatFileDialog &d, bool save, std::vector<std::string> &chosen);
+    int (*clipboard_put)(const std::vector<uint8_t> &dib24);
+    bool (*clipboard_get)(std::vector<uint8_t> &dib24);
+    bool (*clipboard_has)();
+    int (*play_sound)(const char *path);
+    int (*start_command)(const char *const *argv);
+    int (*open_uri)(const char *uri);
+    bool (*client_origin)(const PlatWindow *w, int *x, int *y); // false: use the model's
 };
 
 extern const PlatBackendOps plat_headless_ops;
@@ -89,6 +132,38 @@ bool plat_window_is_live(const PlatWindow *w);
 const std::vector<PlatWindow *> &plat_windows();
 void plat_window_resize_client(PlatWindow *w);
 void plat_windows_reset();
+
+void plat_window_model_origin(const PlatWindow *w, int *x, int *y);
+PlatWindow *plat_window_make(const PlatWindowClass &cls, const char *title, uint32_t style, int x,
+                             int y, int width, int height, PlatWindow *owner, void *param,
+                             PlatControl *control, PlatWindowProc dialog_proc);
+
+// Posted to an up-down control by the input path; its handling sends the NOTIFY.
+constexpr uint32_t kMsgUpDownInput = PLAT_MSG_USER - 1;
+
+// Input from the backends and the test API: the one path of user actions into the queue.
+void plat_input_key(PlatWindow *w, int key, bool down, uint32_t character);
+void plat_input_mouse_move(PlatWindow *w, int x, int y);
+void plat_input_button(PlatWindow *w, int button, bool down, int x, int y);
+void plat_input_scroll(PlatWindow *w, int bar, int code, int pos);
+void plat_input_close(PlatWindow *w);
+void plat_input_menu_open(PlatWindow *w, PlatMenu *popup);
+bool plat_input_menu_choose(PlatWindow *w, int command);
+void plat_input_click(PlatWindow *control);
+void plat_input_edit(PlatWindow *control, const char *text);
+void plat_input_updown(PlatWindow *control, int delta);
+void plat_input_combo_open(PlatWindow *control);
+void plat_input_combo_pick(PlatWindow *control, int index);
+void plat_input_reset();
+
+void plat_window_attach_menu(PlatWindow *w, PlatModule *module, int menu_id);
+void plat_menu_free(PlatMenu *m);
+PlatMenu *plat_menu_holding(PlatMenu *menu, int command, int *index); // the popup and position
+
+// Spawning without a shell, for sounds, commands and help on a real desktop.
+int plat_spawn(const char *const *argv, int *pid); // 0 started
+bool plat_spawn_running(int pid);
+void plat_spawn_reap();
 
 void plat_queue_drop_window(PlatWindow *w);
 void plat_queue_reset();

@@ -81,6 +81,7 @@ int plat_message_get(PlatMessage *msg) {
     PlatMessage m{};
     for (;;) {
         plat_ops().wait(0);
+        plat_spawn_reap();
         if (plat_message_peek(&m, 1)) break;
         Timer *t = earliest_timer();
         if (!t && plat_backend() == PLAT_BACKEND_HEADLESS) {
@@ -96,6 +97,7 @@ int plat_message_get(PlatMessage *msg) {
 
 int plat_message_pump(void) {
     plat_ops().wait(0);
+    plat_spawn_reap();
     int count = 0;
     PlatMessage m;
     while (plat_message_peek(&m, 0) && m.message != PLAT_MSG_QUIT) {

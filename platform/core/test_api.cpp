@@ -23,5 +23,6 @@ void plat_test_reset(void) {
     plat_dc_reset_screen();
     plat_system_palette_reset();
     plat_cursors_reset();
+    plat_input_reset();
     plat_headless_reset();
 }

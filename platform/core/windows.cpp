@@ -81,7 +81,7 @@ void plat_window_resize_client(PlatWindow *w) {
     int cw = w->rect.right - w->rect.left - 2 * frame;
     int ch = w->rect.bottom - w->rect.top - 2 * frame;
     if (w->style & PLAT_WS_CAPTION) ch -= plat_metric(PLAT_METRIC_CAPTION);
-    if (w->has_menu) ch -= plat_metric(PLAT_METRIC_MENU);
+    if (w->menu) ch -= plat_metric(PLAT_METRIC_MENU);
     if (w->scroll[1].shown) cw -= plat_metric(PLAT_METRIC_VSCROLL_WIDTH);
     if (w->scroll[0].shown) ch -= plat_metric(PLAT_METRIC_HSCROLL_HEIGHT);
     cw = std::max(cw, 0);
@@ -105,11 +105,9 @@ void plat_window_resize_client(PlatWindow *w) {
     w->client_h = ch;
 }
 
-PlatWindow *plat_window_create(const char *class_name, const char *title, uint32_t style, int x,
-                               int y, int width, int height, PlatWindow *owner, void *param) {
-    auto it = class_name ? g_classes.find(class_name) : g_classes.end();
-    if (it == g_classes.end()) return nullptr;
-    const PlatWindowClass &cls = it->second.cls;
+PlatWindow *plat_window_make(const PlatWindowClass &cls, const char *title, uint32_t style, int x,
+                             int y, int width, int height, PlatWindow *owner, void *param,
+                             PlatControl *control, PlatWindowProc dialog_proc) {
     PlatWindow *w = new PlatWindow;
     w->class_name = cls.name;
     w->title = title ? title : "";
@@ -123,12 +121,17 @@ PlatWindow *plat_window_create(const char *class_name, const char *title, uint32
     w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w->scroll[0].shown = (style & PLAT_WS_HSCROLL) != 0;
     w->scroll[1].shown = (style & PLAT_WS_VSCROLL) != 0;
+    w->control = control;
+    w->is_dialog = dialog_proc != nullptr;
+    w->dialog_proc = dialog_proc;
     w->dc = new PlatDC;
     w->dc->window = w;
     w->dc->palette = plat_palette_default();
+    plat_window_attach_menu(w, cls.module, cls.menu_id);
     plat_window_resize_client(w);
     g_windows.push_back(w);
-    it->second.windows++;
+    auto it = g_classes.find(w->class_name);
+    if (it != g_classes.end()) it->second.windows++;
     plat_ops().window_created(w);
 
     if (w->proc(w, PLAT_MSG_CREATE, 0, (intptr_t)param) == -1) {
@@ -139,6 +142,14 @@ PlatWindow *plat_window_create(const char *class_name, const char *title, uint32
     w->proc(w, PLAT_MSG_SIZE, 0, PLAT_POINT(w->client_w, w->client_h));
     if (plat_window_is_live(w) && (style & PLAT_WS_VISIBLE)) plat_window_show(w, 1);
     return plat_window_is_live(w) ? w : nullptr;
+}
+
+PlatWindow *plat_window_create(const char *class_name, const char *title, uint32_t style, int x,
+                               int y, int width, int height, PlatWindow *owner, void *param) {
+    auto it = class_name ? g_classes.find(class_name) : g_classes.end();
+    if (it == g_classes.end()) return nullptr;
+    return plat_window_make(it->second.cls, title, style, x, y, width, height, owner, param,
+                            nullptr, nullptr);
 }
 
 void plat_window_destroy(PlatWindow *window) {
@@ -155,6 +166,8 @@ void plat_window_destroy(PlatWindow *window) {
     if (g_active == window) g_active = nullptr;
     plat_ops().window_destroyed(window);
     plat_queue_drop_window(window);
+    plat_menu_free(window->menu);
+    delete window->control;
     plat_dc_free(window->dc);
     cairo_surface_destroy(window->framebuffer);
     delete window;
@@ -177,6 +190,22 @@ void plat_window_client_size(const PlatWindow *window, int *width, int *height) 
     bool live = plat_window_is_live(window);
     if (width) *width = live ? window->client_w : 0;
     if (height) *height = live ? window->client_h : 0;
+}
+
+void plat_window_model_origin(const PlatWindow *w, int *x, int *y) {
+    int frame = frame_size(w);
+    *x = w->rect.left + frame;
+    *y = w->rect.top + frame +
+         ((w->style & PLAT_WS_CAPTION) ? plat_metric(PLAT_METRIC_CAPTION) : 0) +
+         (w->menu ? plat_metric(PLAT_METRIC_MENU) : 0);
+}
+
+void plat_window_client_origin(const PlatWindow *window, int *x, int *y) {
+    int ox = 0, oy = 0;
+    if (plat_window_is_live(window) && !plat_ops().client_origin(window, &ox, &oy))
+        plat_window_model_origin(window, &ox, &oy);
+    if (x) *x = ox;
+    if (y) *y = oy;
 }
 
 PlatRect plat_window_rect(const PlatWindow *window) {
@@ -228,7 +257,10 @@ PlatWindow *plat_window_active(void) {
 void plat_window_set_title(PlatWindow *window, const char *title) {
     if (!plat_window_is_live(window)) return;
     window->title = title ? title : "";
-    plat_ops().window_changed(window);
+    if (window->control)
+        plat_ops().control_changed(window);
+    else
+        plat_ops().window_changed(window);
 }
 
 const char *plat_window_title(const PlatWindow *window) {
@@ -294,6 +326,19 @@ PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid) {
 }
 
 void plat_paint_end(PlatWindow *, PlatDC *) {}
+
+void plat_window_enable(PlatWindow *window, int enable) {
+    if (!plat_window_is_live(window) || window->enabled == (enable != 0)) return;
+    window->enabled = enable != 0;
+    if (window->control)
+        plat_ops().control_changed(window);
+    else
+        plat_ops().window_changed(window);
+}
+
+int plat_window_enabled(const PlatWindow *window) {
+    return plat_window_is_live(window) && window->enabled ? 1 : 0;
+}
 
 void plat_windows_reset() {
     while (!g_windows.empty()) plat_window_destroy(g_windows.front());

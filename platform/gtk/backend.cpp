@@ -4,9 +4,26 @@
 
 #include <ctime>
 
+// Menu items are check items so that any of them can be checked; unchecked, the box hides.
+// Up-down arrows must fit the small boxes of the dialog templates.
+static void style_widgets() {
+    GtkCssProvider *css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        css,
+        "menuitem check:not(:checked) { opacity: 0; }\n"
+        ".tsv-updown button { padding: 0; min-height: 0; min-width: 0; }",
+        -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
 bool plat_gtk_display_reachable() {
     static int reachable = -1;
-    if (reachable < 0) reachable = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+    if (reachable < 0) {
+        reachable = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+        if (reachable) style_widgets();
+    }
     return reachable == 1;
 }
 
@@ -44,4 +61,14 @@ const PlatBackendOps plat_gtk_ops = {
     plat_gtk_window_activate,
     plat_gtk_framebuffer_changed,
     plat_gtk_cursor_changed,
+    plat_gtk_menu_changed,
+    plat_gtk_control_changed,
+    plat_gtk_file_dialog,
+    plat_gtk_clipboard_put,
+    plat_gtk_clipboard_get,
+    plat_gtk_clipboard_has,
+    plat_gtk_play_sound,
+    plat_gtk_start_command,
+    plat_gtk_open_uri,
+    plat_gtk_client_origin,
 };

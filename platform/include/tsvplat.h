@@ -61,11 +61,77 @@ typedef struct PlatPictureResource {
     const char *rows[32];
 } PlatPictureResource;
 
+/* A menu is a flat list: POPUP opens a popup that END closes; popups nest. */
+enum { PLAT_MENU_ITEM = 1, PLAT_MENU_POPUP, PLAT_MENU_END, PLAT_MENU_SEPARATOR };
+
+typedef struct PlatMenuTemplateItem {
+    int32_t kind;     /* PLAT_MENU_... */
+    const char *text; /* "&" marks the mnemonic */
+    int32_t command;  /* items: the command number of PLAT_MSG_COMMAND */
+    uint32_t flags;   /* initial PLAT_MF_... state */
+} PlatMenuTemplateItem;
+
+typedef struct PlatMenuResource {
+    int32_t id;
+    const PlatMenuTemplateItem *items;
+    int32_t count;
+} PlatMenuResource;
+
+typedef struct PlatAccelerator {
+    int32_t table_id;
+    int32_t key;        /* PLAT_KEY_... */
+    uint32_t modifiers; /* PLAT_MK_SHIFT, PLAT_MK_CONTROL */
+    int32_t command;
+} PlatAccelerator;
+
+/* Dialog controls. Positions are pixels in the dialog's client area. An up-down control is
+ * bound to the control just before it in the template (its buddy) and sits at its right. */
+enum {
+    PLAT_CTL_STATIC = 1,
+    PLAT_CTL_EDIT,
+    PLAT_CTL_BUTTON,
+    PLAT_CTL_CHECKBOX,
+    PLAT_CTL_RADIO,
+    PLAT_CTL_GROUPBOX,
+    PLAT_CTL_UPDOWN,
+    PLAT_CTL_PROGRESS,
+    PLAT_CTL_COMBO /* a drop-down list */
+};
+enum {
+    PLAT_CTL_READONLY = 1,
+    PLAT_CTL_DISABLED = 2,
+    PLAT_CTL_HIDDEN = 4,
+    PLAT_CTL_GROUP = 8,   /* a radio button that starts a new group */
+    PLAT_CTL_DEFAULT = 16 /* the default push button (Enter) */
+};
+
+typedef struct PlatControlTemplate {
+    int32_t kind; /* PLAT_CTL_STATIC ... */
+    int32_t id;
+    const char *text;
+    int16_t x, y, width, height;
+    uint32_t style; /* PLAT_CTL_READONLY ... */
+} PlatControlTemplate;
+
+typedef struct PlatDialogTemplate {
+    int32_t id;
+    const char *title;
+    int16_t width, height; /* client size */
+    const PlatControlTemplate *controls;
+    int32_t count;
+} PlatDialogTemplate;
+
 typedef struct PlatResources {
     const PlatPictureResource *cursors;
     int32_t cursor_count;
     const PlatPictureResource *icons;
     int32_t icon_count;
+    const PlatMenuResource *menus;
+    int32_t menu_count;
+    const PlatAccelerator *accelerators;
+    int32_t accelerator_count;
+    const PlatDialogTemplate *dialogs;
+    int32_t dialog_count;
 } PlatResources;
 
 /* Associates a resource table with a module; the table must outlive its use. Replaces an earlier
@@ -85,8 +151,8 @@ typedef enum {
     PLAT_CURSOR_HAND
 } PlatSystemCursor;
 
-PLAT_API PlatCursor *plat_cursor_load(PlatModule *module,
-                                      int id); /* null when the module has no such cursor */
+/* The module's cursor resource; null when it has none with the id. */
+PLAT_API PlatCursor *plat_cursor_load(PlatModule *module, int id);
 PLAT_API PlatCursor *plat_cursor_system(PlatSystemCursor kind); /* null for an unknown kind */
 /* Makes the cursor current at once, over every window of the process; returns the previous one.
  * A null cursor leaves the current one unchanged and returns it. */
@@ -109,6 +175,29 @@ enum {
     PLAT_MSG_SHOW,       /* wparam: 1 shown, 0 hidden */
     PLAT_MSG_TIMER,      /* wparam: timer id */
     PLAT_MSG_QUIT,       /* wparam: exit code; ends plat_message_get */
+    /* Input. Keys: wparam the PLAT_KEY_ code, lparam the character the key types (0: none).
+     * Mouse: wparam the PLAT_MK_ state, lparam the client point. */
+    PLAT_MSG_KEYDOWN,
+    PLAT_MSG_KEYUP,
+    PLAT_MSG_CHAR, /* wparam: the character (Unicode), from plat_message_translate */
+    PLAT_MSG_MOUSEMOVE,
+    PLAT_MSG_LBUTTONDOWN,
+    PLAT_MSG_LBUTTONUP,
+    PLAT_MSG_LBUTTONDBLCLK, /* in place of the second DOWN, with PLAT_CLASS_DBLCLKS */
+    PLAT_MSG_MBUTTONDOWN,
+    PLAT_MSG_MBUTTONUP,
+    PLAT_MSG_MBUTTONDBLCLK,
+    PLAT_MSG_RBUTTONDOWN,
+    PLAT_MSG_RBUTTONUP,
+    PLAT_MSG_RBUTTONDBLCLK,
+    /* wparam: notice code << 16 | command or control id; lparam: the control or null.
+     * Menu commands have code 0, accelerators code 1. */
+    PLAT_MSG_COMMAND,
+    PLAT_MSG_MENU_OPEN, /* sent before a popup opens; wparam: the PlatMenu * */
+    PLAT_MSG_HSCROLL,   /* wparam: PLAT_SB_ code | position << 16 (thumb codes) */
+    PLAT_MSG_VSCROLL,
+    PLAT_MSG_NOTIFY,     /* wparam: control id; lparam: const PlatNotice * */
+    PLAT_MSG_INITDIALOG, /* lparam: the creation parameter */
     PLAT_MSG_USER = 1024
 };
 
@@ -132,16 +221,75 @@ typedef struct PlatMessage {
  * Headless: an empty queue advances the virtual clock to the next timer; with no timer and
  * nothing queued it returns 0 at once (nothing could ever arrive). */
 PLAT_API int plat_message_get(PlatMessage *msg);
-PLAT_API int plat_message_peek(PlatMessage *msg,
-                               int remove); /* 1 when a message was available; never waits */
+/* Takes (remove 1) or looks at the next message; 1 when there was one. Never waits. */
+PLAT_API int plat_message_peek(PlatMessage *msg, int remove);
 PLAT_API intptr_t plat_message_dispatch(const PlatMessage *msg); /* calls the window's procedure */
+/* Queues a message (a null window: for the loop only); 0 ok, -1 bad window. */
 PLAT_API int plat_message_post(PlatWindow *window, uint32_t message, uintptr_t wparam,
-                               intptr_t lparam); /* 0 ok, -1 bad window */
+                               intptr_t lparam);
+/* Calls the window procedure now and returns its result; 0 for a bad window. */
 PLAT_API intptr_t plat_message_send(PlatWindow *window, uint32_t message, uintptr_t wparam,
-                                    intptr_t lparam); /* calls the procedure now */
+                                    intptr_t lparam);
 PLAT_API void plat_quit(int exit_code); /* queues PLAT_MSG_QUIT behind what is queued */
 /* Runs every message that is ready now (no waiting); returns how many were dispatched. */
 PLAT_API int plat_message_pump(void);
+/* For a KEYDOWN that types a character, posts the CHAR message behind it; 1 when posted. */
+PLAT_API int plat_message_translate(const PlatMessage *msg);
+
+/* ---- Input ----------------------------------------------------------------
+ * Key codes are ours: letters 'A'..'Z' and digits '0'..'9' as in ASCII, other
+ * keys that type a character without Shift report that character (',', '-'),
+ * the rest below. Keypad keys are distinct from the keys they share a function
+ * with, whatever the Num Lock state: keypad 8 is PLAT_KEY_KP_0 + 8, never HOME. */
+
+enum {
+    PLAT_KEY_BACKSPACE = 8,
+    PLAT_KEY_TAB = 9,
+    PLAT_KEY_ENTER = 13,
+    PLAT_KEY_ESCAPE = 27,
+    PLAT_KEY_SPACE = 32,
+    PLAT_KEY_LEFT = 256,
+    PLAT_KEY_RIGHT,
+    PLAT_KEY_UP,
+    PLAT_KEY_DOWN,
+    PLAT_KEY_HOME,
+    PLAT_KEY_END,
+    PLAT_KEY_PAGE_UP,
+    PLAT_KEY_PAGE_DOWN,
+    PLAT_KEY_INSERT,
+    PLAT_KEY_DELETE,
+    PLAT_KEY_SHIFT,
+    PLAT_KEY_CONTROL,
+    PLAT_KEY_ALT,
+    PLAT_KEY_F1 = 288,   /* PLAT_KEY_F1 + n - 1 is Fn, up to F12 */
+    PLAT_KEY_KP_0 = 320, /* PLAT_KEY_KP_0 + n is keypad n */
+    PLAT_KEY_KP_ADD = 330,
+    PLAT_KEY_KP_SUBTRACT,
+    PLAT_KEY_KP_MULTIPLY,
+    PLAT_KEY_KP_DIVIDE,
+    PLAT_KEY_KP_DECIMAL,
+    PLAT_KEY_KP_ENTER
+};
+
+enum {
+    PLAT_MK_LBUTTON = 1,
+    PLAT_MK_RBUTTON = 2,
+    PLAT_MK_SHIFT = 4,
+    PLAT_MK_CONTROL = 8,
+    PLAT_MK_MBUTTON = 16
+};
+
+/* 1 while the key is held (PLAT_KEY_SHIFT, PLAT_KEY_CONTROL, ...), else 0. */
+PLAT_API int plat_key_down(int key);
+/* Mouse capture: all mouse input goes to the window, in its client coordinates. */
+PLAT_API void plat_capture_set(PlatWindow *window);
+PLAT_API void plat_capture_release(void);
+PLAT_API PlatWindow *plat_capture(void);
+
+/* Accelerators: a KEYDOWN that matches an entry of the module's table sends COMMAND
+ * (code 1) to the window; 1 when it matched. */
+PLAT_API int plat_accelerator_translate(PlatWindow *window, PlatModule *module, int table_id,
+                                        const PlatMessage *msg);
 
 /* Timers: PLAT_MSG_TIMER with the id every period_ms (one pending at a time, like a
  * periodic flag). Setting an existing id restarts it. Returns the id, 0 on failure. */
@@ -166,8 +314,8 @@ typedef struct PlatWindowClass {
     int32_t background; /* PlatColor the client is cleared to, or -1 for none */
 } PlatWindowClass;
 
-PLAT_API int
-plat_class_register(const PlatWindowClass *cls);      /* 0 ok; -1 when the name is taken or bad */
+/* Registers a class under its name; 0 ok, -1 when the name is taken or the record bad. */
+PLAT_API int plat_class_register(const PlatWindowClass *cls);
 PLAT_API int plat_class_unregister(const char *name); /* 0 ok; -1 unknown or windows still use it */
 
 enum {
@@ -189,13 +337,15 @@ enum {
 PLAT_API PlatWindow *plat_window_create(const char *class_name, const char *title, uint32_t style,
                                         int x, int y, int width, int height, PlatWindow *owner,
                                         void *param);
-PLAT_API void
-plat_window_destroy(PlatWindow *window); /* sends DESTROY; drops its queued messages and timers */
+/* Destroys the window and those it owns; sends DESTROY, drops its queued messages and timers. */
+PLAT_API void plat_window_destroy(PlatWindow *window);
 PLAT_API int plat_window_valid(const PlatWindow *window); /* 1 while the window exists */
 PLAT_API intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t wparam,
                                     intptr_t lparam);
 PLAT_API void plat_window_client_size(const PlatWindow *window, int *width, int *height);
 PLAT_API PlatRect plat_window_rect(const PlatWindow *window); /* outer rectangle on the screen */
+/* The client area's top left corner on the screen (on gtk where the desktop really shows it). */
+PLAT_API void plat_window_client_origin(const PlatWindow *window, int *x, int *y);
 
 /* Sizes of the window parts around the client area, in pixels. */
 typedef enum {
@@ -209,8 +359,8 @@ typedef enum {
 } PlatMetric;
 PLAT_API int plat_metric(PlatMetric metric); /* 0 for an unknown metric */
 
-PLAT_API void plat_window_show(PlatWindow *window,
-                               int show); /* sends SHOW when the state changes */
+/* Shows or hides the window; sends SHOW when the state changes. */
+PLAT_API void plat_window_show(PlatWindow *window, int show);
 PLAT_API int plat_window_visible(const PlatWindow *window);
 /* Moves and sizes the outer rectangle; sends MOVE and SIZE when they change. */
 PLAT_API void plat_window_move(PlatWindow *window, int x, int y, int width, int height);
@@ -220,8 +370,8 @@ PLAT_API void plat_window_set_title(PlatWindow *window, const char *title);
 PLAT_API const char *plat_window_title(const PlatWindow *window); /* valid until the next change */
 PLAT_API const char *plat_window_class_name(const PlatWindow *window);
 PLAT_API PlatWindow *plat_window_owner(const PlatWindow *window);
-PLAT_API void plat_window_set_data(PlatWindow *window,
-                                   void *data); /* one caller pointer per window */
+/* One pointer of the caller's per window. */
+PLAT_API void plat_window_set_data(PlatWindow *window, void *data);
 PLAT_API void *plat_window_data(const PlatWindow *window);
 /* Marks a client rectangle (null: all) as needing paint; PAINT follows when the queue is empty. */
 PLAT_API void plat_window_invalidate(PlatWindow *window, const PlatRect *rect);
@@ -230,6 +380,139 @@ PLAT_API void plat_window_update(PlatWindow *window); /* sends PAINT now when in
 /* Begin painting: returns the window's drawing context and validates the window. */
 PLAT_API PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid);
 PLAT_API void plat_paint_end(PlatWindow *window, PlatDC *dc);
+
+/* Enabled windows and controls take input; a disabled control is shown greyed. */
+PLAT_API void plat_window_enable(PlatWindow *window, int enable);
+PLAT_API int plat_window_enabled(const PlatWindow *window);
+
+/* ---- Scroll bars ------------------------------------------------------------
+ * A window made with PLAT_WS_HSCROLL or PLAT_WS_VSCROLL has the bar; showing or
+ * hiding one changes the client size (SIZE follows). The user's actions arrive
+ * as HSCROLL / VSCROLL notices; the window procedure sets the new position. */
+
+enum { PLAT_SB_HORZ = 0, PLAT_SB_VERT = 1 };
+enum {
+    PLAT_SB_LINEUP = 0, /* also line left */
+    PLAT_SB_LINEDOWN,
+    PLAT_SB_PAGEUP,
+    PLAT_SB_PAGEDOWN,
+    PLAT_SB_THUMBPOSITION, /* position in the high 16 bits of wparam */
+    PLAT_SB_THUMBTRACK,
+    PLAT_SB_TOP,
+    PLAT_SB_BOTTOM,
+    PLAT_SB_ENDSCROLL
+};
+
+PLAT_API void plat_scroll_set_range(PlatWindow *window, int bar, int min, int max);
+PLAT_API void plat_scroll_set_page(PlatWindow *window, int bar, int page);
+PLAT_API void plat_scroll_set_pos(PlatWindow *window, int bar, int pos); /* clamped to the range */
+PLAT_API int plat_scroll_pos(const PlatWindow *window, int bar);
+PLAT_API void plat_scroll_show(PlatWindow *window, int bar, int show);
+PLAT_API int plat_scroll_shown(const PlatWindow *window, int bar);
+
+/* ---- Menus ---------------------------------------------------------------------
+ * A window's menu bar comes from its class's menu resource. Items are found by
+ * command number anywhere in the menu and its popups. Choosing an enabled item
+ * posts COMMAND to the window; MENU_OPEN is sent before a popup opens. */
+
+typedef struct PlatMenu PlatMenu;
+
+enum {
+    PLAT_MF_ENABLED = 0,
+    PLAT_MF_GRAYED = 1,   /* disabled and drawn grey */
+    PLAT_MF_DISABLED = 2, /* disabled, drawn normally */
+    PLAT_MF_CHECKED = 8,
+    PLAT_MF_SEPARATOR = 16
+};
+
+PLAT_API PlatMenu *plat_window_menu(const PlatWindow *window);          /* the menu bar, or null */
+PLAT_API PlatMenu *plat_menu_popup(const PlatMenu *menu, int position); /* null when not a popup */
+PLAT_API int plat_menu_count(const PlatMenu *menu);
+/* The command at a position; -1 for popups and past the end. */
+PLAT_API int plat_menu_command_at(const PlatMenu *menu, int position);
+/* Each returns the item's previous state (PLAT_MF_ flags), or -1 when no item has the command.
+ * The enable state is PLAT_MF_ENABLED, PLAT_MF_GRAYED or PLAT_MF_DISABLED. */
+PLAT_API int plat_menu_enable(PlatMenu *menu, int command, int state);
+PLAT_API int plat_menu_check(PlatMenu *menu, int command, int checked);
+PLAT_API int plat_menu_state(const PlatMenu *menu, int command);
+/* Changes an item's text; 0 ok, -1 no such item. */
+PLAT_API int plat_menu_set_text(PlatMenu *menu, int command, const char *text);
+/* An item's text; null when no item has the command. */
+PLAT_API const char *plat_menu_text(const PlatMenu *menu, int command);
+/* Inserts an item (flags PLAT_MF_SEPARATOR for a break line) before the item with command
+ * before in the popup that holds it; before -1 appends to menu itself. 0 ok, -1 not found. */
+PLAT_API int plat_menu_insert(PlatMenu *menu, int before, int command, const char *text, int flags);
+PLAT_API int plat_menu_delete(PlatMenu *menu, int command); /* 0 ok, -1 no such item */
+
+/* ---- Dialogs and controls -------------------------------------------------------
+ * Modeless dialogs from the module's templates. The dialog procedure gets
+ * INITDIALOG, COMMAND notices and NOTIFY; returning 0 leaves a message to the
+ * default handling (CLOSE becomes COMMAND with PLAT_ID_CANCEL). Controls are
+ * windows with ids; values the program writes notify like typed ones, and at
+ * once (an edit box sends its change notice before set_text returns). */
+
+enum {
+    PLAT_BN_CLICKED = 0,     /* buttons, check boxes and radio buttons */
+    PLAT_CBN_SELCHANGE = 1,  /* combo box: the user picked an item */
+    PLAT_CBN_DROPDOWN = 7,   /* combo box: the list is about to open */
+    PLAT_EN_CHANGE = 768,    /* edit box: the text changed */
+    PLAT_UDN_DELTAPOS = 1792 /* up-down: NOTIFY with the requested change */
+};
+
+typedef struct PlatNotice {
+    PlatWindow *control;
+    int32_t id;
+    int32_t code;  /* PLAT_UDN_DELTAPOS */
+    int32_t pos;   /* the up-down's position before the change */
+    int32_t delta; /* the up arrow asks for -1, the down arrow for +1 */
+} PlatNotice;
+
+/* Creates and shows the dialog; sends INITDIALOG with param. Null for an unknown template. */
+PLAT_API PlatWindow *plat_dialog_create(PlatModule *module, int id, PlatWindow *owner,
+                                        PlatWindowProc proc, intptr_t param);
+PLAT_API PlatWindow *plat_dialog_item(const PlatWindow *dialog, int id); /* null when absent */
+PLAT_API int plat_control_id(const PlatWindow *control);                 /* -1 for other windows */
+PLAT_API void plat_dialog_set_text(PlatWindow *dialog, int id, const char *text);
+/* Copies the control's text (at most size - 1 bytes, always ended); returns its length. */
+PLAT_API int plat_dialog_text(const PlatWindow *dialog, int id, char *buf, int size);
+PLAT_API void plat_dialog_set_int(PlatWindow *dialog, int id, int value);
+/* The text as a signed decimal integer (blanks before it allowed); *ok 0 and result 0 when it is
+ * none. */
+PLAT_API int plat_dialog_int(const PlatWindow *dialog, int id, int *ok);
+/* Sets a check box or radio button (a radio button clears the others of its group). */
+PLAT_API void plat_dialog_set_check(PlatWindow *dialog, int id, int checked);
+PLAT_API int plat_dialog_check(const PlatWindow *dialog, int id);
+/* The range of an up-down control; by default -32767..32767. */
+PLAT_API void plat_updown_set_range(PlatWindow *dialog, int id, int min, int max);
+PLAT_API void plat_updown_set_pos(PlatWindow *dialog, int id, int pos);
+PLAT_API int plat_updown_pos(const PlatWindow *dialog, int id);
+PLAT_API void plat_progress_set(PlatWindow *dialog, int id, int percent); /* clamped to 0..100 */
+PLAT_API int plat_progress_pos(const PlatWindow *dialog, int id);
+PLAT_API int plat_combo_add(PlatWindow *dialog, int id, const char *text); /* index, -1 on error */
+PLAT_API void plat_combo_clear(PlatWindow *dialog, int id);
+PLAT_API void plat_combo_select(PlatWindow *dialog, int id, int index); /* -1: none */
+PLAT_API int plat_combo_selection(const PlatWindow *dialog, int id);    /* -1: none */
+PLAT_API int plat_combo_count(const PlatWindow *dialog, int id);
+
+/* ---- Drawing -----------------------------------------------------------------------
+ * Lines are one pixel wide unless the pen is wider and leave out their end point,
+ * so that joined lines do not overlap; inverting twice restores the picture. */
+
+PLAT_API void plat_dc_set_pen(PlatDC *dc, PlatColor color, int width);
+PLAT_API void plat_dc_line(PlatDC *dc, int x0, int y0, int x1, int y1);
+PLAT_API void plat_dc_invert_line(PlatDC *dc, int x0, int y0, int x1, int y1);
+PLAT_API void plat_dc_fill_rect(PlatDC *dc, const PlatRect *rect, PlatColor color);
+/* Draws the rectangle's 1-pixel outline. */
+PLAT_API void plat_dc_frame_rect(PlatDC *dc, const PlatRect *rect, PlatColor color);
+PLAT_API void plat_dc_invert_rect(PlatDC *dc, const PlatRect *rect);
+/* 8 x 8 pattern, row y in byte y, bit 7 the left pixel: set bits fore, clear bits back. */
+PLAT_API void plat_dc_fill_pattern(PlatDC *dc, const PlatRect *rect, const uint8_t pattern[8],
+                                   PlatColor fore, PlatColor back);
+/* Limits all drawing to the union of the rectangles; count 0 removes the limit. */
+PLAT_API void plat_dc_set_clip(PlatDC *dc, const PlatRect *rects, int count);
+/* Draws UTF-8 text with its top left at (x, y) on a transparent background; returns its width. */
+PLAT_API int plat_dc_text(PlatDC *dc, int x, int y, const char *text, PlatColor color);
+PLAT_API void plat_dc_text_size(PlatDC *dc, const char *text, int *width, int *height);
 
 /* ---- Drawing contexts ------------------------------------------------------
  * Every window keeps one drawing context whose state (palette, pen, clip)
@@ -273,10 +556,10 @@ typedef struct PlatPaletteEntry {
     uint8_t red, green, blue, flags; /* flags: PLAT_PC_... */
 } PlatPaletteEntry;
 
-PLAT_API PlatPalette *plat_palette_create(const PlatPaletteEntry *entries,
-                                          int count); /* count 1..256; null otherwise */
-PLAT_API void plat_palette_delete(
-    PlatPalette *palette); /* contexts that hold it fall back to the default palette */
+/* A new logical palette of count (1..256) entries; null otherwise. */
+PLAT_API PlatPalette *plat_palette_create(const PlatPaletteEntry *entries, int count);
+/* Deletes a palette; contexts that hold it fall back to the default palette. */
+PLAT_API void plat_palette_delete(PlatPalette *palette);
 PLAT_API PlatPalette *plat_palette_default(void); /* the 20 static colours; never deleted */
 PLAT_API int plat_palette_size(const PlatPalette *palette);
 /* Index of the entry closest to the colour (squared RGB distance, lowest index on ties); -1 for a
@@ -301,6 +584,83 @@ enum { PLAT_ID_OK = 1, PLAT_ID_CANCEL = 2, PLAT_ID_YES = 6, PLAT_ID_NO = 7 };
 
 /* Modal box without owner; returns the pressed button (PLAT_ID_...). */
 PLAT_API int plat_message_box(const char *text, const char *title, int buttons);
+
+/* ---- File dialogs ----------------------------------------------------------- */
+
+enum {
+    PLAT_FD_MUST_EXIST = 1, /* open: only existing files */
+    PLAT_FD_MULTIPLE = 2,   /* open: several files */
+    PLAT_FD_OVERWRITE = 4   /* save: ask before replacing an existing file */
+};
+
+typedef struct PlatFileDialog {
+    PlatWindow *owner;
+    const char *title;
+    const char *filter_name;    /* "Image Files" */
+    const char *filter_pattern; /* "*.tif;*.gif;*.jpg" */
+    uint32_t flags;             /* PLAT_FD_... */
+    char *path; /* in: initial name (may be a pattern such as "*.pan"); out: the result */
+    size_t path_size;
+} PlatFileDialog;
+
+/* Returns 1 with the chosen path in path; with several files chosen path holds the folder,
+ * a NUL, each name followed by a NUL, and one more NUL. 0 when cancelled, -1 when the result
+ * does not fit (path is then empty). */
+PLAT_API int plat_file_open(PlatFileDialog *dialog);
+PLAT_API int plat_file_save(PlatFileDialog *dialog);
+
+/* ---- Clipboard --------------------------------------------------------------------
+ * Holds a picture as a packed device-independent bitmap (header, colour table,
+ * rows); on gtk it is the desktop clipboard's image. */
+
+/* Puts a packed 24- or 32-bit bitmap (bottom-up or top-down); 0 ok, -1 for a bitmap it cannot read.
+ */
+PLAT_API int plat_clipboard_put_dib(const void *dib, size_t size);
+PLAT_API int plat_clipboard_has_bitmap(void);
+/* The picture as a new 24-bit bottom-up packed bitmap (40-byte header, no colour table) that
+ * the caller frees with free(); null when the clipboard holds none. */
+PLAT_API void *plat_clipboard_get_dib(size_t *size);
+
+/* ---- Settings store -----------------------------------------------------------------
+ * A typed key/value store in place of a registry: keys are paths
+ * ("Software\\Vendor\\Program"), values typed bytes. It lives in one file,
+ * $XDG_CONFIG_HOME/tessaview/settings (default ~/.config), replaced atomically. */
+
+typedef struct PlatSettingsKey PlatSettingsKey;
+
+enum {
+    PLAT_SETTING_STRING = 1,
+    PLAT_SETTING_BINARY = 3,
+    PLAT_SETTING_INT32 = 4,
+    PLAT_SETTING_MULTI_STRING = 7
+};
+
+/* Opens a key; with create it is made when missing. Null when missing (or the store unreadable). */
+PLAT_API PlatSettingsKey *plat_settings_open(const char *key, int create);
+/* Reads a value: type and size out; copies up to *size bytes into data (may be null to ask
+ * the size). 0 ok, -1 missing, -2 when data is too small (*size then holds the size needed). */
+PLAT_API int plat_settings_get(PlatSettingsKey *key, const char *name, int *type, void *data,
+                               size_t *size);
+/* Sets a value (replacing one of the same name); 0 ok, -1 bad arguments. */
+PLAT_API int plat_settings_set(PlatSettingsKey *key, const char *name, int type, const void *data,
+                               size_t size);
+PLAT_API int plat_settings_flush(PlatSettingsKey *key);  /* writes the store; 0 ok, -1 failed */
+PLAT_API void plat_settings_close(PlatSettingsKey *key); /* flushes pending changes */
+
+/* ---- Help, sound, commands -------------------------------------------------------- */
+
+/* Opens an HTML help file with the desktop's handler, at a topic (its anchor) or, with a
+ * null topic, at the start. 0 ok, -1 when the file is missing or nothing could open it. */
+PLAT_API int plat_help_open(const char *html_file, const char *topic);
+/* Plays a WAV file without waiting, stopping a sound still playing; 0 started, -1 not. */
+PLAT_API int plat_sound_play(const char *wav_file);
+/* Starts a program from an argument vector (argv[0] looked up in PATH), never through a
+ * shell, without waiting; 0 started, -1 not. */
+PLAT_API int plat_command_start(const char *const *argv);
+/* Splits a command line into words at blanks, keeping "quoted parts" together; nothing
+ * else is special. Returns the word count, or -1 when a quote is left open. */
+PLAT_API int plat_command_split(const char *line, char ***argv);
+PLAT_API void plat_command_free(char **argv);
 
 /* ---- Time -------------------------------------------------------------- */
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tsv32.h"
+#include "tsvplat.h"
 
 #include <cstring>
 #include <vector>
@@ -249,6 +250,48 @@ TEST(ImageAdd, FormatCombinations) {
         // Without the window's index table the colour cannot be translated.
         EXPECT_EQ(SvrImageAdd(&s.img, &v.img, 2, 2, 1.0f, 0, 0, nullptr, map.data()), 17);
     }
+}
+
+TEST(ImageAdd, SpriteWithItsOwnMapIntoAPaletteView) {
+    // The window's logical palette: black, green, red, dark red.
+    const PlatPaletteEntry logical[4] = {{0, 0, 0, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {120, 0, 0, 0}};
+    SvrWindow win{};
+    win.hPalette = plat_palette_create(logical, 4);
+    ASSERT_NE(win.hPalette, nullptr);
+
+    // Columns of red and green: neighbours far apart in green are never mixed.
+    Sprite s(4, 4, 1);
+    s.set_map({250, 0, 0, 0, 240, 0, 245, 10, 0});
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) *s.at(c, r) = c % 2;
+    View v(8, 8, 1, 0);
+    ASSERT_EQ(SvrImageAdd(&s.img, &v.img, 4, 4, 1.0f, 0, 0, &win, nullptr), 0);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x) EXPECT_EQ(*v.at(x, y), (x - 2) % 2 ? 1 : 2) << x << "," << y;
+
+    // Close colours are jittered into each other: every sample shows itself or its
+    // neighbour one picture row down or one column right, and some do move.
+    s.set_map({250, 0, 0, 130, 5, 0});
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) *s.at(c, r) = (uint8_t)((c * 4 + r) * 7 % 3 % 2);
+    auto shown = [&](int c, int r) { return *s.at(c, r) ? 3 : 2; };
+    int moved = 0;
+    for (int run = 0; run < 20; ++run) {
+        View w(8, 8, 1, 0);
+        ASSERT_EQ(SvrImageAdd(&s.img, &w.img, 4, 4, 1.0f, 0, 0, &win, nullptr), 0);
+        for (int y = 2; y < 6; ++y)
+            for (int x = 2; x < 6; ++x) {
+                int c = x - 2, r = y - 2, got = *w.at(x, y);
+                bool ok = got == shown(c, r) || (r < 3 && c < 3 && got == shown(c, r + 1)) ||
+                          (c < 3 && got == shown(c + 1, r));
+                ASSERT_TRUE(ok) << x << "," << y;
+                moved += got != shown(c, r);
+            }
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(SvrImageAdd(&s.img, &v.img, 4, 4, 1.0f, 0, 0, nullptr, nullptr), 17)
+        << "no palette to translate with";
+    plat_palette_delete(win.hPalette);
 }
 
 TEST(ImageAdd, BadArguments) {

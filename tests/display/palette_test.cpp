@@ -63,6 +63,11 @@ TEST_F(DisplayTest, PaletteOfAnEightBitPanorama) {
     sprite.pFrames = &frames;
     pano.pPanImage = &pan, pano.pTopImage = &top, pano.pBottomImage = &top; // shared: once
     pano.pSprites[0] = &sprite, pano.nSprites = 1;
+    // The panorama's colours were realised into the system palette before.
+    PlatDC *screen = plat_dc_screen();
+    PlatPalette *previous = plat_dc_select_palette(screen, win.hPalette, 0);
+    ASSERT_GT(plat_dc_realize_palette(screen), 0);
+    plat_dc_select_palette(screen, previous, 0);
     ASSERT_EQ(SvrSetColors(&pano, &win), 0);
     EXPECT_EQ(panPlane, (std::vector<uint8_t>{0, 1, 0, 0xEE, 3, 0, 0, 0xEE}))
         << "every pixel of every row; the padding untouched";
@@ -72,6 +77,12 @@ TEST_F(DisplayTest, PaletteOfAnEightBitPanorama) {
         uint16_t v;
         memcpy(&v, table + 2 * k, 2);
         ASSERT_EQ(v, k);
+    }
+    // The system palette was emptied for the next realisation: only black beside the
+    // static colours.
+    for (int i = 10; i < 246; ++i) {
+        PlatPaletteEntry s = plat_test_system_palette(i);
+        ASSERT_EQ(s.red | s.green | s.blue, 0) << i;
     }
 }
 
@@ -129,7 +140,20 @@ TEST_F(DisplayTest, PaletteStatusesAndHeaderOnlyCases) {
 
     EXPECT_EQ(SvrSetColors(nullptr, &win), 7);
     SvrPanorama pano{};
-    EXPECT_EQ(SvrSetColors(&pano, &win), 17) << "a window without palette is refused";
+    EXPECT_EQ(SvrSetColors(&pano, &win), 17) << "the header block is gone";
+
+    // The viewer's order calls it on a deep display too: no palette, nothing translated.
+    ASSERT_EQ(SvrWinPalette(&win, 0, nullptr), 0);
+    SvrImage pan{};
+    uint8_t px[4] = {9, 8, 7, 6};
+    pan.rowLength = 4, pan.nRows = 1, pan.bytesPerPixel = 1, pan.pColor = px;
+    pano.pPanImage = &pan, pano.nColors = 10;
+    EXPECT_EQ(SvrSetColors(&pano, &win), 0);
+    const uint8_t same[4] = {9, 8, 7, 6};
+    EXPECT_EQ(memcmp(px, same, 4), 0);
+    uint16_t v;
+    memcpy(&v, win.bmi + 40 + 2 * 200, 2);
+    EXPECT_EQ(v, 200);
 }
 
 TEST(Palette, GetPaletteCopiesTheEntries) {

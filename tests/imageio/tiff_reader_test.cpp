@@ -214,6 +214,11 @@ TEST(TiffReader, DepthMapMustMatchTheColourPlane) {
     EXPECT_EQ(_SvrImageRead(narrow.c_str(), 0, img.get(), SVR_PLANE_LINK, 8, 80), 0);
     EXPECT_EQ(img->linkRows, 12);
     EXPECT_EQ(_SvrImageRead(colourPath.c_str(), 0, img.get(), SVR_PLANE_DEPTH, 8, 80), 0);
+    // ... and a new colour picture must fit the depth plane already there.
+    before = img.img;
+    EXPECT_EQ(_SvrImageRead(narrow.c_str(), 0, img.get(), SVR_PLANE_COLOR, 8, 80), 6202 * 256 + 12);
+    EXPECT_TRUE(same_record(before, img.img));
+    EXPECT_EQ(_SvrImageRead(colourPath.c_str(), 0, img.get(), SVR_PLANE_COLOR, 24, 80), 0);
 }
 
 namespace {

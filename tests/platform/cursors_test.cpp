@@ -6,7 +6,7 @@ const PlatPictureResource kCursors[] = {
     {101, 15, 15, {"################################", "#..............................#"}},
     {116, 0, 0, {"#"}},
 };
-const PlatResources kResources = {kCursors, 2, nullptr, 0};
+const PlatResources kResources = {kCursors, 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 int g_module_tag;
 PlatModule *module() {
     return (PlatModule *)&g_module_tag;

@@ -40,6 +40,7 @@ PlatWindow *PlatformTest::open_window(int client_width, int client_height, uint3
     plat_window_client_size(w, &cw, &ch);
     EXPECT_EQ(cw, client_width);
     EXPECT_EQ(ch, client_height);
+    plat_message_pump(); // the first paint
     return w;
 }
 

@@ -25,7 +25,7 @@ class PlatformTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    // A visible overlapped window of the recording class with the given client size.
+    // A visible overlapped window of the recording class with the given client size, painted.
     PlatWindow *open_window(int client_width, int client_height, uint32_t extra_style = 0);
     // The messages of one kind delivered so far.
     std::vector<Delivered> of_kind(uint32_t message) const;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "gif_writer.h"
 #include "test_support.h"
 
 #include <png.h>
@@ -100,6 +101,34 @@ TEST(Decode, WritesThePictureUprightAndPrintsTheRecord) {
     r = tsvrender("decode " + jpg + " --ncolors 16 -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\"bytesPerPixel\": 1"), std::string::npos) << r.out;
+}
+
+TEST(Decode, SpriteFramesStandSideBySide) {
+    const std::vector<uint8_t> palette = {10, 20, 30, 200, 100, 50, 0, 255, 0, 255, 255, 255};
+    GifFrame first, second;
+    for (int i = 0; i < 4 * 3; ++i) {
+        first.indices.push_back((uint8_t)(i % 4));
+        second.indices.push_back((uint8_t)(3 - i % 4));
+    }
+    first.delayCs = second.delayCs = 25;
+    const std::string gif = scratch_path("sprite.gif"), png = scratch_path("sprite.png");
+    ASSERT_TRUE(write_gif(gif, 4, 3, {first, second}, palette));
+
+    ToolRun r = tsvrender("decode " + gif + " --sprite -o " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"frames\": 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"rate\": 4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"width\": 8"), std::string::npos) << r.out;
+    const Picture picture = read_png(png);
+    ASSERT_EQ(picture.width, 8);
+    ASSERT_EQ(picture.height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const GifFrame &frame = x < 4 ? first : second;
+            const int index = frame.indices[y * 4 + x % 4];
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(picture.at(x, y, c), palette[index * 3 + c]) << x << "," << y;
+        }
 }
 
 TEST(Decode, BadFilesExitOneAndBadArgumentsTwo) {

@@ -8,7 +8,9 @@
 namespace {
 
 const char kUsage[] = "usage: tsvrender decode FILE [--kind colour|depth|link] [--depth 8|24] "
-                      "[--ncolors N] [--sprite] [-o OUT.png]\n";
+                      "[--ncolors N] [--sprite] [-o OUT.png]\n"
+                      "       tsvrender decode --panorama FILE.pan [--kind colour|depth|link] "
+                      "[--depth 8|24] [-o OUT.png]\n";
 
 int usage_error(const char *why) {
     fprintf(stderr, "tsvrender decode: %s\n%s", why, kUsage);
@@ -63,6 +65,38 @@ void print_record(const char *file, const char *kindName, const SvrImage &img, i
            img.linkRowLength, img.linkRows, frames, (double)rate, json_string(out).c_str());
 }
 
+bool plane_empty(const SvrImage &img, int kind) {
+    if (kind == SVR_PLANE_COLOR) return !img.pColor || img.nRows <= 0 || img.rowLength <= 0;
+    if (kind == SVR_PLANE_DEPTH) return !img.pDepth || img.nRows <= 0 || img.rowLength <= 0;
+    return !img.pLink || img.linkRows <= 0 || img.linkRowLength <= 0;
+}
+
+// The assembled panoramic image of a control file (a cylindrical panorama).
+int decode_panorama(const char *file, const char *kindName, int kind, int depth, const char *out) {
+    SvrPanorama *pano = nullptr;
+    SvrStatus status = SvrCreatePanorama(&pano, 0);
+    if (status == SVR_OK) SvrPromote24(pano, depth == 24);
+    if (status == SVR_OK) status = SvrReadControlFile(pano, file);
+    if (status != SVR_OK) {
+        report_failure(file, status);
+        if (pano) SvrDestroyPanorama(pano);
+        return 1;
+    }
+    const SvrImage &img = *pano->pPanImage;
+    int exitCode = 0;
+    if (out && plane_empty(img, kind)) {
+        fprintf(stderr, "tsvrender: %s: the panorama has no %s plane, no picture written\n", file,
+                kindName);
+        exitCode = 1;
+    } else if (out && !write_plane(img, kind, out)) {
+        fprintf(stderr, "tsvrender: %s: cannot write the PNG file\n", out);
+        exitCode = 1;
+    }
+    print_record(file, kindName, img, kind, 1, 1.0f, exitCode == 0 ? out : nullptr);
+    SvrDestroyPanorama(pano);
+    return exitCode;
+}
+
 } // namespace
 
 int cmd_decode(int argc, char **argv) {
@@ -70,10 +104,13 @@ int cmd_decode(int argc, char **argv) {
     if (!parse_args(argc, argv, {"sprite"}, args)) return usage_error("bad arguments");
     for (const auto &o : args.options)
         if (o.first != "kind" && o.first != "depth" && o.first != "ncolors" &&
-            o.first != "sprite" && o.first != "o")
+            o.first != "sprite" && o.first != "o" && o.first != "panorama")
             return usage_error(("unknown option --" + o.first).c_str());
-    if (args.positional.size() != 1) return usage_error("one image file expected");
-    const char *file = args.positional[0].c_str();
+    const char *panorama = args.get("panorama");
+    if (args.positional.size() != (panorama ? 0u : 1u))
+        return usage_error(panorama ? "--panorama takes the control file"
+                                    : "one image file expected");
+    const char *file = panorama ? panorama : args.positional[0].c_str();
 
     const char *kindName = args.get("kind") ? args.get("kind") : "colour";
     int kind = SVR_PLANE_COLOR;
@@ -85,6 +122,7 @@ int cmd_decode(int argc, char **argv) {
     if (args.has("ncolors") && !parse_int(args.get("ncolors"), 8, 256, ncolors))
         return usage_error("--ncolors is 8 to 256");
     const char *out = args.get("o");
+    if (panorama) return decode_panorama(panorama, kindName, kind, (int)depth, out);
 
     SvrImage img{};
     int32_t frames = 1;

@@ -7,12 +7,19 @@
 
 int cmd_version(int argc, char **argv);
 int cmd_decode(int argc, char **argv);
+int cmd_info(int argc, char **argv);
+int cmd_pick(int argc, char **argv);
 
 const Command kCommands[] = {
     {"version", "version", cmd_version},
     {"decode",
-     "decode FILE [--kind colour|depth|link] [--depth 8|24] [--ncolors N] [--sprite] [-o OUT.png]",
+     "decode FILE [--kind colour|depth|link] [--depth 8|24] [--ncolors N] [--sprite] [-o OUT.png]\n"
+     "  tsvrender decode --panorama FILE.pan [--kind colour|depth|link] [--depth 8|24] "
+     "[-o OUT.png]",
      cmd_decode},
+    {"info", "info FILE.pan [--sphere] [--depth 8|24]", cmd_info},
+    {"pick", "pick FILE (--az A --el E | --x X --y Y --size WxH [--az A] [--el E] [--fov F])",
+     cmd_pick},
     {nullptr, nullptr, nullptr},
 };
 

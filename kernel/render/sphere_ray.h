@@ -1,0 +1,104 @@
+// Rays of the spherical renderers and the octant cell that each one reads.
+//
+// Output pixel (c, r), row 0 at the top, casts the ray dir + (c - (W-1)/2) R + (r - (H-1)/2) D,
+// R and D being the view's right and down vectors scaled to one pixel. Every renderer
+// (colour, antialiased, 8-bit, depth) evaluates it the same way in float, as
+// (start + r D) + c R from the top-left ray, so they all read the same cells; the
+// evaluation does not depend on the order of the pixels, which lets four rays be
+// folded at once.
+//
+// A ray (x, y, z) folds onto the octahedron: its signs pick the octant (0 counts as
+// non-negative), and with s = |x| + |y|, L = s + |z| and k = (n-1) / L it reads row
+// i = trunc(s k), entry j = trunc(|y| k), at index i(i+1)/2 + j of the octant's table.
+// Since |y| <= s <= L, always 0 <= j <= i <= n-1; a degenerate ray (zero length, or
+// overflowed) reads the pole of its octant.
+#ifndef KERNEL_SPHERE_RAY_H
+#define KERNEL_SPHERE_RAY_H
+
+#include "tsv32.h"
+
+#include <cmath>
+
+struct SphereRays {
+    float start[3]; // top-left ray
+    float right[3]; // one column
+    float down[3];  // one row
+};
+
+// The sphere record's tables, checked for sampling.
+struct SphereTables {
+    const uint8_t *color[8];
+    const uint8_t *depth[8]; // null when the record has no depth
+    int32_t n1;              // faceSize - 1
+    int32_t bpp;             // bytes per colour cell: 1 or 4
+};
+
+// Checks the records of a spherical render (status 17 when anything is missing or
+// unusable: panorama, sphere tables, output image, view, fov, non-finite view vectors)
+// and sets up the rays and tables.
+SvrStatus svr_sphere_setup(const SvrPanorama *pano, const SvrView *view, const SvrImage *out,
+                           SphereRays *rays, SphereTables *tables);
+
+// The octant table of a ray.
+inline int svr_sphere_octant(float x, float y, float z) {
+    static constexpr int kQuadrant[4] = {0, 1, 3, 2}; // by (x < 0) + 2 (y < 0)
+    return kQuadrant[(x < 0.0f) | ((y < 0.0f) << 1)] + ((z < 0.0f) << 2);
+}
+
+// The index within its octant table of the cell that a ray reads.
+inline int32_t svr_sphere_cell(float x, float y, float z, int32_t n1) {
+    const float ay = std::fabs(y);
+    const float s = std::fabs(x) + ay;
+    const float L = s + std::fabs(z);
+    const float n1f = (float)n1;
+    const float k = n1f / L;
+    const float fi = s * k;
+    if (!(fi < n1f + 1.0f)) return 0; // degenerate ray: NaN or infinite
+    const int32_t i = (int32_t)fi, j = (int32_t)(ay * k);
+    return ((i * (i + 1)) >> 1) + j;
+}
+
+typedef float SphereV4f __attribute__((vector_size(16)));
+typedef int32_t SphereV4i __attribute__((vector_size(16)));
+typedef float SphereV8f __attribute__((vector_size(32)));
+typedef int32_t SphereV8i __attribute__((vector_size(32)));
+
+// Octants and cell indices of several rays at once (SphereV4f / SphereV8f lanes), with
+// exactly the arithmetic of the scalar functions above. Vectors pass by reference so
+// that wide ones never cross a call boundary.
+template <typename VF, typename VI>
+inline __attribute__((always_inline)) void svr_sphere_cells(const VF &x, const VF &y, const VF &z,
+                                                            int32_t n1, VI *octant, VI *cell) {
+    const VI magnitude = VI{} + 0x7fffffff;
+    const VF ay = (VF)((VI)y & magnitude);
+    const VF s = (VF)((VI)x & magnitude) + ay;
+    const VF L = s + (VF)((VI)z & magnitude);
+    const float n1f = (float)n1;
+    const VF k = n1f / L;
+    const VF fi = s * k, fj = ay * k;
+    const VI usable = fi < n1f + 1.0f; // all bits set, or 0 (also for NaN)
+    const VI i = __builtin_convertvector((VF)((VI)fi & usable), VI);
+    const VI j = __builtin_convertvector((VF)((VI)fj & usable), VI);
+    *cell = ((i * (i + 1)) >> 1) + j;
+    *octant = (((y < 0.0f) & 3) ^ ((x < 0.0f) & 1)) | ((z < 0.0f) & 4);
+}
+
+// Expands 8-bit cells through the panorama's colour map to blue, green, red, 0; indices
+// past the map read entry 0.
+void svr_sphere_palette(const SvrPanorama *pano, uint32_t palette[256]);
+
+// The ray of column c on a row whose first ray is `row`.
+inline float svr_sphere_along(float row, float step, int32_t c) {
+    return row + (float)c * step;
+}
+
+// The renderers, after svr_sphere_setup. They allocate what they draw into (status 1).
+SvrStatus svr_sphere_render_standard(const SvrPanorama *pano, const SphereRays &rays,
+                                     const SphereTables &tables, SvrImage *out, int32_t flags);
+SvrStatus svr_sphere_render_antialiased(const SvrPanorama *pano, const SphereRays &rays,
+                                        const SphereTables &tables, SvrImage *out);
+SvrStatus svr_sphere_render_8bit(const SphereRays &rays, const SphereTables &tables, SvrImage *out);
+SvrStatus svr_sphere_render_depth(const SphereRays &rays, const SphereTables &tables,
+                                  SvrImage *out);
+
+#endif

@@ -1,0 +1,108 @@
+// tsvrender info and decode --panorama on control files written by the tests.
+#include <gtest/gtest.h>
+
+#include "project.h"
+#include "test_support.h"
+
+#include <png.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string out, err;
+};
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ToolRun tsvrender(const std::string &arguments) {
+    const std::string out = scratch_path("info_out.txt"), err = scratch_path("info_err.txt");
+    const std::string command = std::string("TSV_PLATFORM=headless ") + TSVRENDER_PATH + " " +
+                                arguments + " >" + out + " 2>" + err;
+    const int status = system(command.c_str());
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+} // namespace
+
+TEST(TsvrenderInfo, PrintsThePanoramaRecord) {
+    std::string path = write_control("link_value 4 next.pan\n"
+                                     "link_value 9 @SPRITE ID=sprite Azim=10\n"
+                                     "begin_sprite\nbegin_color\n"
+                                     "  sprite.tif 2*3 1 Azim=30 Elev=5\nend\nend\n"
+                                     "begin_link\nlink.tif 60\nlink.tif 60\nend\n"
+                                     "begin_color\ntop.tif top/angle=20\nside.tif 60\nside.tif 60\n"
+                                     "end\n",
+                                     "info.pan");
+    ToolRun run = tsvrender("info '" + path + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char *field : {"\"status\": 0",
+                              "\"mode\": \"cylinder\"",
+                              "\"maxAngle\": 120",
+                              "\"sideAngle\": 60",
+                              "\"topAngle\": 20",
+                              "\"bottomAngle\": 0",
+                              "\"validHeight\": 30",
+                              "\"nColors\": 0",
+                              "\"nRows\": 83",
+                              "\"bytesPerPixel\": 4",
+                              "\"bottom\": {\"color\": null",
+                              "\"link\": {\"linkRowLength\":",
+                              "\"nSprites\": 1",
+                              "\"name\": \"sprite.tif\"",
+                              "\"nFrames\": 6",
+                              "\"xSteps\": 2",
+                              "\"ySteps\": 3",
+                              "\"azim\": 30",
+                              "\"negElev\": -5",
+                              "\"4\": \"next.pan\"",
+                              "\"9\": \"@SPRITE ID=sprite Azim=10\""})
+        EXPECT_NE(run.out.find(field), std::string::npos) << field << "\n" << run.out;
+}
+
+TEST(TsvrenderInfo, FailuresNameTheFileAndTheStatus) {
+    std::string path = write_control("begin_color\nend\nend\n", "bad.pan");
+    ToolRun run = tsvrender("info '" + path + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("bad.pan"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("status 8"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("malformed control file"), std::string::npos) << run.err;
+    EXPECT_EQ(tsvrender("info").exitCode, 2);
+}
+
+TEST(TsvrenderInfo, DecodeWritesTheAssembledPlane) {
+    std::string path = write_control("begin_link\nlink.tif 90\nlink.tif 90\nlink.tif 90\n"
+                                     "link.tif 90\nend\nbegin_color\npan.tif panorama\nend\n",
+                                     "decode.pan");
+    struct Case {
+        const char *kind;
+        int width, height, channels;
+        uint8_t centre; // first sample at the middle of the first column
+    } cases[] = {{"colour", 90, 20, 3, 0}, {"link", 178, 42, 1, 5}};
+    for (const Case &c : cases) {
+        std::string png = scratch_path(std::string("assembled_") + c.kind + ".png");
+        ToolRun run = tsvrender("decode --panorama '" + path + "' --kind " + c.kind + " -o " + png);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << c.kind;
+        EXPECT_EQ((int)image.width, c.width) << c.kind;
+        EXPECT_EQ((int)image.height, c.height) << c.kind;
+        image.format = c.channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+        EXPECT_EQ(pixels[(size_t)(c.height / 2) * c.width * c.channels], c.centre) << c.kind;
+    }
+    ToolRun none =
+        tsvrender("decode --panorama '" + path + "' --kind depth -o " + scratch_path("none.png"));
+    EXPECT_EQ(none.exitCode, 1);
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The gtk backend under Xvfb: the example program's "Mark" menu item is chosen with real
+# mouse clicks, then the screen must show exactly what the window's framebuffer holds,
+# mark included. Skipped (77) when Xvfb or the X tools are missing.
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+    example=$1
+    for tool in xvfb-run xdotool import compare convert identify; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$tool is missing: skipped (scripts/install-deps.sh installs it)"
+            exit 77
+        fi
+    done
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+    xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside "$example" "$out"
+    exit
+fi
+
+example=$2
+out=$3
+wait_for() { # file, seconds
+    for _ in $(seq $((10 * $2))); do [ -e "$1" ] && return 0; sleep 0.1; done
+    echo "timed out waiting for $1" >&2
+    return 1
+}
+
+TSV_PLATFORM=gtk TSV_EXAMPLE_OUT=$out "$example" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
+wait_for "$out/origin" 20
+sleep 0.5
+read -r x y < "$out/origin"
+
+xdotool mousemove $((x + 20)) $((y - 12)) click 1 # "Picture" on the menu bar, above the client
+sleep 0.7
+xdotool mousemove $((x + 40)) $((y + 12)) click 1 # its first item, "Mark"
+wait_for "$out/marked" 20
+sleep 1 # the popup closes and GTK draws the framebuffer again
+
+import -window root "$out/screen.png"
+size=$(identify -format '%wx%h' "$out/framebuffer.png")
+convert "$out/screen.png" -crop "${size}+${x}+${y}" +repage "$out/shown.png"
+differing=$(compare -metric AE "$out/shown.png" "$out/framebuffer.png" null: 2>&1 || true)
+if [ "$differing" != "0" ]; then
+    echo "the screen differs from the framebuffer in $differing pixels" >&2
+    exit 1
+fi
+# The mark is a red block at the right, below the bitmaps.
+mark=$(convert "$out/framebuffer.png" -crop 1x1+270+100 -depth 8 txt:- | tail -1)
+case "$mark" in
+*"#FF0000"*) echo "screen shows the framebuffer ($size at $x,$y), mark included" ;;
+*) echo "no mark in the framebuffer: $mark" >&2; exit 1 ;;
+esac

@@ -1,0 +1,302 @@
+// The spherical renderers against each other and against bad input: the 8-bit renderer
+// reads exactly the standard renderer's cells, 8-bit and 24-bit sphere maps show the
+// same colours, motion blur, antialiasing, depth, and the statuses.
+#include <gtest/gtest.h>
+
+#include "core/alloc.h"
+#include "core/image.h"
+#include "render/sphere_project.h"
+#include "tsv32.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A sphere whose cells take fill(octant, index) (a byte per cell for bpp 1).
+SvrPanorama *sphere(int n, int bpp, const std::function<uint32_t(int, int)> &fill) {
+    SvrPanorama *pano = nullptr;
+    EXPECT_EQ(SvrCreatePanorama(&pano, 1), 0);
+    SvrSphereMap *s = pano->pSphere;
+    s->faceSize = n;
+    s->faceCells = n * (n + 1) / 2;
+    for (int k = 0; k < 8; ++k) {
+        s->pFaceColor[k] = (uint8_t *)svr_malloc((size_t)s->faceCells * bpp);
+        for (int c = 0; c < s->faceCells; ++c) {
+            const uint32_t v = fill(k, c);
+            memcpy(s->pFaceColor[k] + (size_t)c * bpp, &v, bpp);
+        }
+    }
+    pano->bytesPerPixel = bpp;
+    return pano;
+}
+
+uint32_t hash(uint32_t v) {
+    v ^= v >> 16;
+    v *= 0x7feb352dU;
+    v ^= v >> 15;
+    v *= 0x846ca68bU;
+    return v ^ (v >> 16);
+}
+
+// 128 colour-map entries (v * 257, little-endian) from a hash.
+void give_color_map(SvrPanorama *pano) {
+    pano->nColors = 128;
+    pano->pColorMap = (uint8_t *)svr_calloc(128, 6);
+    for (int e = 0; e < 128; ++e)
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t v = (uint8_t)hash(e * 3 + c);
+            pano->pColorMap[e * 6 + 2 * c] = v;
+            pano->pColorMap[e * 6 + 2 * c + 1] = v;
+        }
+}
+
+SvrImage output(int width, int height, int bpp) {
+    SvrImage img{};
+    img.rowLength = width;
+    img.nRows = height;
+    img.bytesPerPixel = bpp;
+    img.stride = (width * bpp + 3) & ~3;
+    img.rowLength4 = (width + 3) & ~3;
+    img.colorSize = img.stride * height;
+    return img;
+}
+
+SvrView random_view(std::mt19937 &rng) {
+    std::uniform_real_distribution<double> az(0, 360), el(-90, 90), fov(5, 170), tw(-180, 180);
+    SvrView v{};
+    SvrViewHome(&v);
+    v.sphereMode = 1;
+    SvrViewRightLeft(&v, (float)az(rng));
+    SvrViewUpDown(&v, (float)el(rng));
+    SvrViewTwist(&v, (float)tw(rng));
+    v.fov = (float)fov(rng);
+    return v;
+}
+
+struct Pano {
+    SvrPanorama *p;
+    ~Pano() { SvrDestroyPanorama(p); }
+};
+struct Out {
+    SvrImage img;
+    ~Out() { SvrImageFree(&img); }
+};
+
+} // namespace
+
+// Three 8-bit renders, each of one byte of the cell id, rebuild the id that the
+// standard renderer reads directly.
+TEST(SphereRenderers, EightBitReadsTheStandardRenderersCells) {
+    const int n = 1448, W = 640, H = 9; // the largest 8-bit face: the finest cells
+    Pano ids{sphere(n, 4, [](int k, int c) { return (uint32_t)k << 24 | (uint32_t)c; })};
+    Pano bytes[3] = {{sphere(n, 1, [](int, int c) { return (uint32_t)c & 255; })},
+                     {sphere(n, 1, [](int, int c) { return (uint32_t)(c >> 8) & 255; })},
+                     {sphere(n, 1, [](int k, int c) { return (uint32_t)(c >> 16) | k << 5; })}};
+    std::mt19937 rng(11);
+    long rays = 0, mismatches = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        SvrView v = random_view(rng);
+        if (trial < 6) { // axis-aligned views, where rays change octant on every side
+            SvrViewHome(&v);
+            v.sphereMode = 1;
+            SvrViewUpDown(&v, trial < 3 ? 90.0f : -90.0f);
+            SvrViewTwist(&v, 45.0f * trial);
+        }
+        Out standard{output(W, H, 4)};
+        ASSERT_EQ(svr_project_sphere(ids.p, &v, &standard.img, 0), 0);
+        Out eight[3] = {{output(W, H, 1)}, {output(W, H, 1)}, {output(W, H, 1)}};
+        for (int b = 0; b < 3; ++b)
+            ASSERT_EQ(svr_project_sphere(bytes[b].p, &v, &eight[b].img, 0), 0);
+        for (int r = 0; r < H; ++r) {
+            for (int c = 0; c < W; ++c) {
+                uint32_t want;
+                memcpy(&want, standard.img.pColor + (size_t)r * standard.img.stride + 4 * c, 4);
+                const size_t at = (size_t)r * eight[0].img.stride + c;
+                const uint32_t high = eight[2].img.pColor[at];
+                const uint32_t got = (high >> 5) << 24 | (high & 31) << 16 |
+                                     (uint32_t)eight[1].img.pColor[at] << 8 |
+                                     eight[0].img.pColor[at];
+                mismatches += got != want;
+                ++rays;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << rays << " rays";
+}
+
+TEST(SphereRenderers, EightBitAndTwentyFourBitShowTheSameColours) {
+    const int n = 300;
+    auto index = [](int k, int c) { return hash(k * 100003 + c) & 127; };
+    Pano eight{sphere(n, 1, index)};
+    give_color_map(eight.p);
+    const uint8_t *map = eight.p->pColorMap;
+    Pano full{sphere(n, 4, [&](int k, int c) {
+        const uint8_t *e = map + index(k, c) * 6;
+        return (uint32_t)e[4] | (uint32_t)e[2] << 8 | (uint32_t)e[0] << 16;
+    })};
+    std::mt19937 rng(3);
+    for (int trial = 0; trial < 10; ++trial) {
+        SvrView v = random_view(rng);
+        for (int flags : {0, (int)SVR_PROJECT_ANTIALIAS}) {
+            Out a{output(50, 40, 4)}, b{output(50, 40, 4)};
+            ASSERT_EQ(svr_project_sphere(eight.p, &v, &a.img, flags), 0);
+            ASSERT_EQ(svr_project_sphere(full.p, &v, &b.img, flags), 0);
+            ASSERT_EQ(memcmp(a.img.pColor, b.img.pColor, a.img.colorSize), 0) << flags;
+        }
+        // The 8-bit output keeps the indices: through the map they are the same colours.
+        Out idx{output(50, 40, 1)}, b{output(50, 40, 4)};
+        ASSERT_EQ(svr_project_sphere(eight.p, &v, &idx.img, 0), 0);
+        ASSERT_EQ(svr_project_sphere(full.p, &v, &b.img, 0), 0);
+        for (int r = 0; r < 40; ++r)
+            for (int c = 0; c < 50; ++c) {
+                const uint8_t *e = map + idx.img.pColor[r * idx.img.stride + c] * 6;
+                const uint8_t *p = b.img.pColor + r * b.img.stride + 4 * c;
+                ASSERT_EQ(p[0], e[4]);
+                ASSERT_EQ(p[1], e[2]);
+                ASSERT_EQ(p[2], e[0]);
+            }
+    }
+}
+
+TEST(SphereRenderers, MotionBlurAveragesWithThePreviousFrameOnly) {
+    uint32_t colour = 0x00402010;
+    Pano a{sphere(256, 4, [](int, int) { return 0x00402010u; })};
+    Pano b{sphere(256, 4, [](int, int) { return 0x00c0a0f0u; })};
+    SvrView v{};
+    SvrViewHome(&v);
+    v.sphereMode = 1;
+    Out out{output(8, 6, 4)};
+    auto first = [&]() {
+        uint32_t p;
+        memcpy(&p, out.img.pColor, 4);
+        return p;
+    };
+    // The first blurred frame into a fresh buffer is not blended, and gets its own
+    // buffer for the window copy.
+    ASSERT_EQ(svr_project_sphere(a.p, &v, &out.img, SVR_PROJECT_MOTION_BLUR), 0);
+    EXPECT_EQ(first(), colour);
+    EXPECT_NE(out.img.pColor2, nullptr);
+    EXPECT_NE(out.img.pColor2, out.img.pColor);
+    ASSERT_EQ(svr_project_sphere(b.p, &v, &out.img, SVR_PROJECT_MOTION_BLUR), 0);
+    EXPECT_EQ(first(), 0x00806080u); // per byte (old + new) >> 1
+    // The flag follows the previous call: the frame after the last blurred one still
+    // blends, the next does not.
+    ASSERT_EQ(svr_project_sphere(a.p, &v, &out.img, 0), 0);
+    EXPECT_EQ(first(), 0x00604048u);
+    ASSERT_EQ(svr_project_sphere(b.p, &v, &out.img, 0), 0);
+    EXPECT_EQ(first(), 0x00c0a0f0u);
+}
+
+TEST(SphereRenderers, AntialiasingAveragesFourRaysPerPixel) {
+    // Octants 0-3 (looking down) white, 4-7 black: on the horizon line each pixel's four
+    // rays split two and two.
+    Pano p{sphere(256, 4, [](int k, int) { return k < 4 ? 0x00fcfcfcu : 0u; })};
+    SvrView v{};
+    SvrViewHome(&v);
+    v.sphereMode = 1;
+    Out out{output(9, 9, 4)};
+    ASSERT_EQ(svr_project_sphere(p.p, &v, &out.img, SVR_PROJECT_ANTIALIAS), 0);
+    auto at = [&](int c, int r) {
+        return out.img.pColor[(size_t)(8 - r) * out.img.stride + 4 * c];
+    };
+    EXPECT_EQ(at(4, 4), 0x7e); // centre row: two white and two black rays
+    EXPECT_EQ(at(4, 0), 0);
+    EXPECT_EQ(at(4, 8), 0xfc);
+    EXPECT_EQ(out.img.frameDrawn, 1);
+}
+
+TEST(SphereRenderers, DepthFollowsTheColourRays) {
+    Pano p{sphere(256, 4, [](int k, int c) { return (uint32_t)k << 24 | (uint32_t)c; })};
+    SvrSphereMap *s = p.p->pSphere;
+    for (int k = 0; k < 8; ++k) {
+        s->pFaceDepth[k] = (uint8_t *)svr_malloc((size_t)s->faceCells);
+        for (int c = 0; c < s->faceCells; ++c) s->pFaceDepth[k][c] = (uint8_t)(k * 31 + c);
+    }
+    s->hasDepth = 1;
+    std::mt19937 rng(8);
+    SvrView v = random_view(rng);
+    Out out{output(37, 23, 4)};
+    ASSERT_EQ(svr_project_sphere(p.p, &v, &out.img, 0), 0);
+    ASSERT_NE(out.img.pDepth, nullptr);
+    for (int r = 0; r < 23; ++r)
+        for (int c = 0; c < 37; ++c) {
+            uint32_t id;
+            memcpy(&id, out.img.pColor + (size_t)r * out.img.stride + 4 * c, 4);
+            ASSERT_EQ(out.img.pDepth[r * 37 + c], (uint8_t)((id >> 24) * 31 + (id & 0xffffff)));
+        }
+}
+
+TEST(SphereRenderers, BadInputGivesTheStatusAndTouchesNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Pano full{sphere(256, 4, [](int, int) { return 1u; })};
+    Pano eight{sphere(256, 1, [](int, int) { return 1u; })};
+    Pano unbuilt{nullptr};
+    SvrCreatePanorama(&unbuilt.p, 1);
+    SvrView good{};
+    SvrViewHome(&good);
+    good.sphereMode = 1;
+    struct Case {
+        const char *what;
+        SvrPanorama *pano;
+        std::function<void(SvrView &)> view;
+        int bpp, flags, want;
+    } cases[] = {
+        {"fov 0", full.p, [](SvrView &v) { v.fov = 0; }, 4, 0, 17},
+        {"fov 180", full.p, [](SvrView &v) { v.fov = 180; }, 4, 0, 17},
+        {"fov NaN", full.p, [&](SvrView &v) { v.fov = nan; }, 4, 0, 17},
+        {"NaN dir", full.p, [&](SvrView &v) { v.dir[1] = nan; }, 4, 0, 17},
+        {"infinite right", full.p,
+         [](SvrView &v) { v.right[0] = std::numeric_limits<float>::infinity(); }, 1, 0, 17},
+        {"rays overflowing", full.p,
+         [](SvrView &v) {
+             v.down[2] = 3e38f;
+             v.fov = 179.9f;
+         },
+         4, 0, 17},
+        {"no sphere tables", unbuilt.p, [](SvrView &) {}, 4, 0, 17},
+        {"8-bit output, 4-byte tables", full.p, [](SvrView &) {}, 1, 0, 10},
+        {"8-bit tables without colour map", eight.p, [](SvrView &) {}, 4, 0, 10},
+        {"8-bit tables without colour map, antialiased", eight.p, [](SvrView &) {}, 4, 1, 10},
+    };
+    for (const Case &c : cases) {
+        SvrView v = good;
+        c.view(v);
+        Out out{output(16, 12, c.bpp)};
+        EXPECT_EQ(svr_project_sphere(c.pano, &v, &out.img, c.flags), c.want) << c.what;
+        EXPECT_EQ(out.img.pColor, nullptr) << c.what;
+    }
+    Out out{output(16, 12, 4)};
+    EXPECT_EQ(svr_project_sphere(nullptr, &good, &out.img, 0), 17);
+    EXPECT_EQ(svr_project_sphere(full.p, nullptr, &out.img, 0), 17);
+    EXPECT_EQ(svr_project_sphere(full.p, &good, nullptr, 0), 17);
+    out.img.rowLength = 0;
+    EXPECT_EQ(svr_project_sphere(full.p, &good, &out.img, 0), 17);
+    out.img = output(16, 12, 4);
+    full.p->pSphere->faceCells += 1; // a face size that does not match the tables
+    EXPECT_EQ(svr_project_sphere(full.p, &good, &out.img, 0), 17);
+    full.p->pSphere->faceCells -= 1;
+
+    // Allocation failures: the colour plane, the window-copy buffer, the depth plane.
+    svr_test_fail_alloc(1);
+    EXPECT_EQ(svr_project_sphere(full.p, &good, &out.img, 0), 1);
+    svr_test_fail_alloc(2);
+    EXPECT_EQ(svr_project_sphere(full.p, &good, &out.img, SVR_PROJECT_MOTION_BLUR), 1);
+    svr_test_fail_alloc(0);
+    SvrImageFree(&out.img);
+
+    // Degenerate rays (a zero frame) read a pole instead of anything out of the tables.
+    SvrView zero = good;
+    memset(zero.dir, 0, sizeof zero.dir);
+    memset(zero.down, 0, sizeof zero.down);
+    memset(zero.right, 0, sizeof zero.right);
+    out.img = output(16, 12, 1);
+    EXPECT_EQ(svr_project_sphere(eight.p, &zero, &out.img, 0), 0);
+    SvrImageFree(&out.img);
+    out.img = output(16, 12, 4);
+    EXPECT_EQ(svr_project_sphere(full.p, &zero, &out.img, SVR_PROJECT_ANTIALIAS), 0);
+}

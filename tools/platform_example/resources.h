@@ -1,0 +1,25 @@
+// The example's resource table: menu, accelerators and dialog, and their numbers.
+#ifndef PLATFORM_EXAMPLE_RESOURCES_H
+#define PLATFORM_EXAMPLE_RESOURCES_H
+
+#include "tsvplat.h"
+
+enum {
+    kMenuMain = 101,
+    kCursorTarget = 103, // also the window icon
+    kDialogSpeed = 102,
+    kCmdMark = 1001,
+    kCmdDialog = 1002,
+    kCmdExit = 1003,
+    kCmdAnimate = 1004,
+    kCmdAbout = 1005,
+    kCtlSpeed = 2001,
+    kCtlSpeedSpin = 2002,
+    kCtlProgress = 2003,
+    kCtlReverse = 2004,
+    kCtlClose = 2005,
+};
+
+const PlatResources *example_resources();
+
+#endif
