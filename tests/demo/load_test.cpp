@@ -1,10 +1,12 @@
 // The demo project through the kernel: every control file loads with status 0 into what the
 // generator wrote, and rendered views show the scene's geometry: each pillar in its colour at
 // its azimuth, pillars whole across the seams of the sides, and the same view from the six
-// asymmetric sides with their caps as from the four cube faces with theirs.
+// asymmetric sides with their caps as from the four cube faces with theirs; tsvrender info
+// reports the same.
 #include <gtest/gtest.h>
 
 #include "demo_project.h"
+#include "test_support.h"
 #include "tsv32.h"
 
 #include <algorithm>
@@ -312,5 +314,35 @@ TEST(DemoProject, SidesAndCubeFacesShowTheSameScene) {
         double same = difference(a, b), shifted = difference(a, off);
         EXPECT_LT(same, 3) << "shifted by a degree: " << shifted;
         EXPECT_LT(same * 2, shifted);
+    }
+}
+
+// tsvrender info reports the loaded records: what the generator wrote is in its output.
+TEST(DemoProject, InfoShowsWhatTheGeneratorWrote) {
+    struct Expect {
+        const char *file, *option;
+        std::vector<std::string> parts;
+    };
+    const Expect cases[] = {
+        {"demo.pan",
+         "",
+         {"\"status\": 0", "\"nSprites\": 2", "\"maxAngle\": 0", "\"topAngle\": 45",
+          "\"bottomAngle\": -45", "\"name\": \"gull.gif\""}},
+        {"partial.pan", "", {"\"status\": 0", "\"nSprites\": 0", "\"maxAngle\": 180"}},
+        {"cube.pan", " --sphere", {"\"status\": 0", "\"nSprites\": 1", "\"azim\": 200"}},
+    };
+    for (const Expect &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = scratch_path("info.json");
+        const std::string command = std::string(TSVRENDER_PATH) + " info " + demo_dir() + "/" +
+                                    c.file + c.option + " >" + out;
+        ASSERT_EQ(system(command.c_str()), 0);
+        const std::string json = slurp(out);
+        for (const std::string &part : c.parts)
+            EXPECT_NE(json.find(part), std::string::npos) << part;
+        for (const auto &link : link_values(c.file)) {
+            std::string entry = "\"" + std::to_string(link.first) + "\": \"" + link.second + "\"";
+            EXPECT_NE(json.find(entry), std::string::npos) << entry;
+        }
     }
 }

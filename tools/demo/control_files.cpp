@@ -58,7 +58,7 @@ std::string demo_control_file() {
     f += "link_value 1 partial.pan\n"
          "link_value 2 about.html\n"
          "link_value 3 tune.mid\n"
-         "link_value 4 @SPRITE ID=bird dAzim=15 Elev=25 Size=2.5 Rate=6 Time=0\n"
+         "link_value 4 @SPRITE ID=bird dAzim=15 dElev=-3 Size=2.5 Rate=6 Time=0\n"
          "link_value 5 @SPRITE ID=gull Azim=90 dElev=-5 dSize=0.5 dRate=2 Dist=20 Control=drag\n"
          "link_value 6 @EXTERNAL xdg-open about.html\n"
          "link_value 7 cube.pan\n"
