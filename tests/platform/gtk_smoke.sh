@@ -39,14 +39,29 @@ xdotool mousemove $((x + 40)) $((y + 12)) click 1 # its first item, "Mark"
 wait_for "$out/marked" 20
 sleep 1 # the popup closes and GTK draws the framebuffer again
 
-import -window root "$out/screen.png"
 size=$(identify -format '%wx%h' "$out/framebuffer.png")
-convert "$out/screen.png" -crop "${size}+${x}+${y}" +repage "$out/shown.png"
-differing=$(compare -metric AE "$out/shown.png" "$out/framebuffer.png" null: 2>&1 || true)
-if [ "$differing" != "0" ]; then
-    echo "the screen differs from the framebuffer in $differing pixels" >&2
+screen_matches() { # what the screen shows at the client area is the framebuffer
+    import -window root "$out/screen.png"
+    convert "$out/screen.png" -crop "${size}+${x}+${y}" +repage "$out/shown.png"
+    differing=$(compare -metric AE "$out/shown.png" "$out/framebuffer.png" null: 2>&1 || true)
+    if [ "$differing" != "0" ]; then
+        echo "$1: the screen differs from the framebuffer in $differing pixels" >&2
+        exit 1
+    fi
+}
+screen_matches "after the menu click"
+
+# A key press moves the marker: the framebuffer changes and the screen follows.
+before=$(md5sum < "$out/framebuffer.png")
+xdotool search --name "Platform Example" windowfocus --sync
+xdotool key Right
+for _ in $(seq 50); do [ "$(md5sum < "$out/framebuffer.png")" != "$before" ] && break; sleep 0.1; done
+if [ "$(md5sum < "$out/framebuffer.png")" = "$before" ]; then
+    echo "the Right key changed nothing" >&2
     exit 1
 fi
+sleep 0.5
+screen_matches "after the key"
 # The mark is a red block at the right, below the bitmaps.
 mark=$(convert "$out/framebuffer.png" -crop 1x1+270+100 -depth 8 txt:- | tail -1)
 case "$mark" in

@@ -105,7 +105,10 @@ void write_report() {
     if (!fb) return;
     cairo_surface_t *s = cairo_image_surface_create_for_data((unsigned char *)fb,
                                                              CAIRO_FORMAT_RGB24, w, h, stride * 4);
-    cairo_surface_write_to_png(s, (g.out + "/framebuffer.png").c_str());
+    // Written aside and renamed, so that a reader never sees half a picture.
+    std::string png = g.out + "/framebuffer.png";
+    if (cairo_surface_write_to_png(s, (png + ".part").c_str()) == CAIRO_STATUS_SUCCESS)
+        rename((png + ".part").c_str(), png.c_str());
     cairo_surface_destroy(s);
     int x, y;
     plat_window_client_origin(g.main, &x, &y);
