@@ -6,6 +6,7 @@
 // the sums of the four samples' bytes shifted right by 2. Samples outside the
 // panorama come from the caps when present, else are black. No motion blur.
 #include "cylinder.h"
+#include "cylinder_walk.h"
 #include "pixels.h"
 
 #include <algorithm>
@@ -85,36 +86,46 @@ SubColumn sub_column(const CylView &g, double x, double start) {
     return sc;
 }
 
-template <bool kSrc8, bool kShift> void render(const CylView &g, const Source &s) {
-    const int64_t ostride = g.out->stride;
-    for (int k = 0; k < g.W; ++k) {
+template <bool kSrc8, bool kShift> struct AntialiasOps {
+    const CylView &g;
+    const Source &s;
+
+    // Rows [from, to), each sample checked against the panorama's ends.
+    void rows_any(const SubColumn &a, const SubColumn &b, int from, int to, uint8_t *d,
+                  int64_t ts) {
+        for (int j = from; j < to; ++j, d += ts) {
+            int64_t va = a.v + j * a.step, vb = b.v + j * b.step;
+            px_store(d, px_mean4(sample_any<kSrc8, kShift>(s, a, va),
+                                 sample_any<kSrc8, kShift>(s, a, va + a.half),
+                                 sample_any<kSrc8, kShift>(s, b, vb),
+                                 sample_any<kSrc8, kShift>(s, b, vb + b.half)));
+        }
+    }
+
+    void column(int k, uint8_t *d, int64_t ts) {
         double x = cyl_column_tangent(g, k);
         SubColumn a = sub_column(g, x, -g.a);
         SubColumn b = sub_column(g, x + g.d / 2, g.dr / 2 - g.a);
         int alo, ahi, blo, bhi;
         rows_inside(a, g.M, g.H, &alo, &ahi);
         rows_inside(b, g.M, g.H, &blo, &bhi);
-        int lo = std::max(alo, blo), hi = std::max(lo, std::min(ahi, bhi));
-        uint8_t *d = cyl_out_pixel(g, g.out->pColor, ostride, 0, k, 4);
-        int j = 0;
-        auto slow = [&](int to) {
-            for (; j < to; ++j, d -= ostride) {
-                int64_t va = a.v + j * a.step, vb = b.v + j * b.step;
-                px_store(d, px_mean4(sample_any<kSrc8, kShift>(s, a, va),
-                                     sample_any<kSrc8, kShift>(s, a, va + a.half),
-                                     sample_any<kSrc8, kShift>(s, b, vb),
-                                     sample_any<kSrc8, kShift>(s, b, vb + b.half)));
-            }
-        };
-        slow(lo);
-        int64_t va = a.v + j * a.step, vb = b.v + j * b.step;
-        for (; j < hi; ++j, d -= ostride, va += a.step, vb += b.step)
-            px_store(d, px_mean4(sample_in<kSrc8, kShift>(s, a, va >> 16),
-                                 sample_in<kSrc8, kShift>(s, a, (va + a.half) >> 16),
+        const int lo = std::max(alo, blo), hi = std::max(lo, std::min(ahi, bhi));
+        rows_any(a, b, 0, lo, d, ts);
+        uint8_t *p = d + lo * ts;
+        int64_t va = a.v + lo * a.step, vb = b.v + lo * b.step;
+        const int64_t sa = a.step, sb = b.step, ha = a.half, hb = b.half;
+        for (int n = hi - lo; n > 0; --n, p += ts, va += sa, vb += sb)
+            px_store(p, px_mean4(sample_in<kSrc8, kShift>(s, a, va >> 16),
+                                 sample_in<kSrc8, kShift>(s, a, (va + ha) >> 16),
                                  sample_in<kSrc8, kShift>(s, b, vb >> 16),
-                                 sample_in<kSrc8, kShift>(s, b, (vb + b.half) >> 16)));
-        slow(g.H);
+                                 sample_in<kSrc8, kShift>(s, b, (vb + hb) >> 16)));
+        rows_any(a, b, hi, g.H, d + hi * ts, ts);
     }
+};
+
+template <bool kSrc8, bool kShift> SvrStatus render(const CylView &g, const Source &s) {
+    AntialiasOps<kSrc8, kShift> ops{g, s};
+    return cyl_walk_columns<4>(g, g.out->pColor, g.out->stride, ops);
 }
 
 } // namespace
@@ -135,11 +146,12 @@ SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags) {
     px_palette(g.src, &s.pal);
     px_palette(g.top, &s.topPal);
     px_palette(g.bottom, &s.bottomPal);
-    bool src8 = s.bpp == 1;
-    if (src8)
-        s.shift ? render<true, true>(g, s) : render<true, false>(g, s);
+    SvrStatus st;
+    if (s.bpp == 1)
+        st = s.shift ? render<true, true>(g, s) : render<true, false>(g, s);
     else
-        s.shift ? render<false, true>(g, s) : render<false, false>(g, s);
+        st = s.shift ? render<false, true>(g, s) : render<false, false>(g, s);
+    if (st) return st;
     g.out->frameDrawn = 1;
     return SVR_OK;
 }

@@ -2,30 +2,57 @@
 // caps') through the same column pairs and walks as the colour, into the output's
 // depth plane (W x H bytes, bottom-up), for the depth test of sprites drawn later.
 #include "cylinder.h"
+#include "cylinder_walk.h"
 
 #include "core/alloc.h"
 
-#include <cmath>
-
 namespace {
 
-struct DepthCap {
-    const SvrImage *img; // with a depth plane, else null
-    bool bottom;
-};
+struct DepthOps {
+    const CylView &g;
+    const uint8_t *shift;
+    const SvrImage *top, *bottom; // caps with a depth plane, else null
 
-uint8_t cap_depth(const CylView &g, const DepthCap &cap, double phi, double c, double y) {
-    if (!cap.img) return 0;
-    CylCap geo = cyl_cap(g, cap.img, phi, cap.bottom);
-    return cap.img->pDepth[cyl_cap_offset(g, geo, c, y, 1, cap.img->rowLength)];
-}
+    void cap_rows(const SvrImage *cap, bool below, const CylPair &p, int from, int to, uint8_t *l,
+                  uint8_t *r, int64_t ts) {
+        if (!cap) {
+            for (int j = from; j < to; ++j, l += ts, r += ts) *l = *r = 0;
+            return;
+        }
+        CylCap cl = cyl_cap(g, cap, p.phiL, below), cr = cyl_cap(g, cap, p.phiR, below);
+        for (int j = from; j < to; ++j, l += ts, r += ts) {
+            double y = -g.a + j * g.dr;
+            *l = cap->pDepth[cyl_cap_offset(g, cl, p.c, y, 1, cap->rowLength)];
+            *r = cap->pDepth[cyl_cap_offset(g, cr, p.c, y, 1, cap->rowLength)];
+        }
+    }
+
+    uint8_t at(int64_t i, int64_t m) const {
+        if (shift) {
+            i += shift[i * g.M + m];
+            if (i >= g.N) i %= g.N;
+        }
+        return g.src->pDepth[i * g.M + m];
+    }
+
+    void pair(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts) {
+        cap_rows(top, false, p, 0, p.col.above, l, r, ts);
+        l += p.col.above * ts;
+        r += p.col.above * ts;
+        int64_t v = p.col.v;
+        for (int n = 0; n < p.col.count; ++n, v += p.col.dv, l += ts, r += ts) {
+            *l = at(p.iL, v >> 16);
+            *r = at(p.iR, v >> 16);
+        }
+        cap_rows(bottom, true, p, p.col.above + p.col.count, g.H, l, r, ts);
+    }
+};
 
 } // namespace
 
 SvrStatus cyl_project_depth(const CylView &g, SvrView *view, int32_t flags) {
     SvrImage *out = g.out;
-    const uint8_t *depth = g.src->pDepth;
-    if (!depth) return SVR_ERR_MISSING;
+    if (!g.src->pDepth) return SVR_ERR_MISSING;
     if (!out->pDepth) {
         out->pDepth = (uint8_t *)svr_calloc((size_t)g.W, (size_t)g.H);
         if (!out->pDepth) return SVR_ERR_MEMORY;
@@ -36,33 +63,7 @@ SvrStatus cyl_project_depth(const CylView &g, SvrView *view, int32_t flags) {
         if (st) return st;
     }
     // Caps take part in the geometry by their colour planes, in the depth by theirs.
-    DepthCap top{g.top && g.top->pDepth ? g.top : nullptr, false};
-    DepthCap bottom{g.bottom && g.bottom->pDepth ? g.bottom : nullptr, true};
-    const int64_t ostride = g.W, M = g.M;
-    const int pairs = ((g.W - 1) >> 1) + 1;
-    for (int k = 0; k < pairs; ++k) {
-        double theta = atan(cyl_column_tangent(g, k)), c = cos(theta);
-        int cols[2] = {k, g.W - 1 - k};
-        double phis[2] = {g.azimuth + theta, g.azimuth - theta};
-        int sides = cols[1] == cols[0] ? 1 : 2;
-        CylColumn col = cyl_column(g, c);
-        for (int e = 0; e < sides; ++e) {
-            int64_t i = cyl_stored_row(g, phis[e]);
-            uint8_t *d = cyl_out_pixel(g, out->pDepth, ostride, 0, cols[e], 1);
-            for (int j = 0; j < col.above; ++j, d -= ostride)
-                *d = cap_depth(g, top, phis[e], c, -g.a + j * g.dr);
-            int64_t v = col.v;
-            for (int n = 0; n < col.count; ++n, v += col.dv, d -= ostride) {
-                int64_t m = v >> 16, row = i;
-                if (shift) {
-                    row += shift[i * M + m];
-                    if (row >= g.N) row %= g.N;
-                }
-                *d = depth[row * M + m];
-            }
-            for (int j = col.above + col.count; j < g.H; ++j, d -= ostride)
-                *d = cap_depth(g, bottom, phis[e], c, -g.a + j * g.dr);
-        }
-    }
-    return SVR_OK;
+    DepthOps ops{g, shift, g.top && g.top->pDepth ? g.top : nullptr,
+                 g.bottom && g.bottom->pDepth ? g.bottom : nullptr};
+    return cyl_walk<1, false>(g, out->pDepth, g.W, ops);
 }

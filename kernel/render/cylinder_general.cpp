@@ -5,11 +5,10 @@
 // previous frame exists is one process-wide flag, not kept per output image: it is
 // set after every call that asked for blur and cleared when the output plane is new.
 #include "cylinder.h"
+#include "cylinder_walk.h"
 #include "pixels.h"
 
 #include "core/alloc.h"
-
-#include <cmath>
 
 namespace {
 
@@ -24,7 +23,7 @@ struct Source {
 };
 
 struct Cap {
-    CylCap geo;
+    const SvrImage *img;
     PxPalette pal;
 };
 
@@ -38,13 +37,6 @@ inline uint32_t pano_sample(const Source &s, int64_t i, int64_t m) {
     return kSrc8 ? s.pal->entry[*p] : px_load(p);
 }
 
-inline uint32_t cap_sample(const CylView &g, const Cap &cap, double c, double y) {
-    const SvrImage *img = cap.geo.img;
-    const uint8_t *p =
-        img->pColor + cyl_cap_offset(g, cap.geo, c, y, img->bytesPerPixel, img->stride);
-    return img->bytesPerPixel == 1 ? cap.pal.entry[*p] : px_load(p);
-}
-
 template <bool kBlur> inline void put(uint8_t *d, uint32_t v) {
     px_store(d, kBlur ? px_blend(px_load(d), v) : v);
 }
@@ -53,53 +45,55 @@ template <bool kBlur> inline void put_fill(uint8_t *d) {
     px_store(d, kBlur ? (px_load(d) >> 1) & 0x7F7F7F7Fu : 0);
 }
 
-template <bool kSrc8, bool kBlur, bool kShift>
-void render(const CylView &g, const Source &s, Cap *top, Cap *bottom) {
-    const int64_t ostride = g.out->stride;
-    const int pairs = ((g.W - 1) >> 1) + 1;
-    for (int k = 0; k < pairs; ++k) {
-        double theta = atan(cyl_column_tangent(g, k)), c = cos(theta);
-        int cols[2] = {k, g.W - 1 - k};
-        double phis[2] = {g.azimuth + theta, g.azimuth - theta};
-        int sides = cols[1] == cols[0] ? 1 : 2; // the middle column of an odd width once
-        CylColumn col = cyl_column(g, c);
-        for (int e = 0; e < sides; ++e) {
-            int64_t i = cyl_stored_row(g, phis[e]);
-            uint8_t *d = cyl_out_pixel(g, g.out->pColor, ostride, 0, cols[e], 4);
-            if (top) top->geo = cyl_cap(g, top->geo.img, phis[e], false);
-            if (bottom) bottom->geo = cyl_cap(g, bottom->geo.img, phis[e], true);
-            for (int j = 0; j < col.above; ++j, d -= ostride) {
-                if (top)
-                    put<kBlur>(d, cap_sample(g, *top, c, -g.a + j * g.dr));
-                else
-                    put_fill<kBlur>(d);
-            }
-            int64_t v = col.v;
-            for (int n = 0; n < col.count; ++n, v += col.dv, d -= ostride)
-                put<kBlur>(d, pano_sample<kSrc8, kShift>(s, i, v >> 16));
-            for (int j = col.above + col.count; j < g.H; ++j, d -= ostride) {
-                if (bottom)
-                    put<kBlur>(d, cap_sample(g, *bottom, c, -g.a + j * g.dr));
-                else
-                    put_fill<kBlur>(d);
-            }
+template <bool kSrc8, bool kBlur, bool kShift> struct GeneralOps {
+    const CylView &g;
+    const Source &s;
+    const Cap *top, *bottom;
+
+    void cap_rows(const Cap *cap, bool below, double phi, double c, int from, int to, uint8_t *d,
+                  int64_t ts) {
+        if (!cap) {
+            for (int j = from; j < to; ++j, d += ts) put_fill<kBlur>(d);
+            return;
+        }
+        const SvrImage *img = cap->img;
+        CylCap geo = cyl_cap(g, img, phi, below);
+        for (int j = from; j < to; ++j, d += ts) {
+            const uint8_t *p = img->pColor + cyl_cap_offset(g, geo, c, -g.a + j * g.dr,
+                                                            img->bytesPerPixel, img->stride);
+            put<kBlur>(d, img->bytesPerPixel == 1 ? cap->pal.entry[*p] : px_load(p));
         }
     }
+
+    void column(const CylPair &p, int64_t i, double phi, uint8_t *d, int64_t ts) {
+        cap_rows(top, false, phi, p.c, 0, p.col.above, d, ts);
+        d += p.col.above * ts;
+        int64_t v = p.col.v;
+        for (int n = 0; n < p.col.count; ++n, v += p.col.dv, d += ts)
+            put<kBlur>(d, pano_sample<kSrc8, kShift>(s, i, v >> 16));
+        cap_rows(bottom, true, phi, p.c, p.col.above + p.col.count, g.H, d, ts);
+    }
+
+    void pair(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts) {
+        column(p, p.iL, p.phiL, l, ts);
+        column(p, p.iR, p.phiR, r, ts);
+    }
+};
+
+template <bool kSrc8, bool kBlur, bool kShift>
+SvrStatus render(const CylView &g, const Source &s, const Cap *top, const Cap *bottom) {
+    GeneralOps<kSrc8, kBlur, kShift> ops{g, s, top, bottom};
+    return cyl_walk<4, kBlur>(g, g.out->pColor, g.out->stride, ops);
 }
 
 template <bool kSrc8>
-void dispatch(const CylView &g, const Source &s, Cap *top, Cap *bottom, bool blur) {
-    if (blur) {
-        if (s.shift)
-            render<kSrc8, true, true>(g, s, top, bottom);
-        else
-            render<kSrc8, true, false>(g, s, top, bottom);
-    } else {
-        if (s.shift)
-            render<kSrc8, false, true>(g, s, top, bottom);
-        else
-            render<kSrc8, false, false>(g, s, top, bottom);
-    }
+SvrStatus dispatch(const CylView &g, const Source &s, const Cap *top, const Cap *bottom,
+                   bool blur) {
+    if (blur)
+        return s.shift ? render<kSrc8, true, true>(g, s, top, bottom)
+                       : render<kSrc8, true, false>(g, s, top, bottom);
+    return s.shift ? render<kSrc8, false, true>(g, s, top, bottom)
+                   : render<kSrc8, false, false>(g, s, top, bottom);
 }
 
 } // namespace
@@ -130,20 +124,13 @@ SvrStatus cyl_render_general(const CylView &g, SvrView *view, int32_t flags) {
         px_palette(g.src, &pal);
         s.pal = &pal;
     }
-    Cap top, bottom;
-    if (g.top) {
-        top.geo.img = g.top;
-        px_palette(g.top, &top.pal);
-    }
-    if (g.bottom) {
-        bottom.geo.img = g.bottom;
-        px_palette(g.bottom, &bottom.pal);
-    }
-    Cap *pt = g.top ? &top : nullptr, *pb = g.bottom ? &bottom : nullptr;
-    if (s.bpp == 1)
-        dispatch<true>(g, s, pt, pb, g_previousFrameValid);
-    else
-        dispatch<false>(g, s, pt, pb, g_previousFrameValid);
+    Cap top{g.top, {}}, bottom{g.bottom, {}};
+    px_palette(g.top, &top.pal);
+    px_palette(g.bottom, &bottom.pal);
+    const Cap *pt = g.top ? &top : nullptr, *pb = g.bottom ? &bottom : nullptr;
+    SvrStatus st = s.bpp == 1 ? dispatch<true>(g, s, pt, pb, g_previousFrameValid)
+                              : dispatch<false>(g, s, pt, pb, g_previousFrameValid);
+    if (st) return st;
     g_previousFrameValid = (flags & SVR_PROJECT_MOTION_BLUR) != 0;
     out->frameDrawn = 1;
     return SVR_OK;

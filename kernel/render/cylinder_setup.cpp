@@ -159,7 +159,9 @@ SvrStatus cyl_setup(SvrPanorama *pano, SvrView *view, SvrImage *out, CylView *g)
 }
 
 int cyl_stored_row(const CylView &g, double phi) {
-    int64_t i = cyl_clamp_int(phi * g.r, -((int64_t)1 << 40), (int64_t)1 << 40);
+    // Rounded down, not towards zero: azimuths just left of 0 belong to the last
+    // stored row, not to a doubled first one.
+    int64_t i = cyl_clamp_int(floor(phi * g.r), -((int64_t)1 << 40), (int64_t)1 << 40);
     if (i < 0)
         i += g.N;
     else if (i >= g.N)

@@ -88,7 +88,10 @@ intptr_t control_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
 
 intptr_t dialog_window_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
     intptr_t handled = w->dialog_proc ? w->dialog_proc(w, msg, wp, lp) : 0;
-    if (handled || !plat_window_is_live(w)) return handled;
+    if (!plat_window_is_live(w)) return handled;
+    // A dialog's picture is its controls: a procedure that fills them on PAINT is done.
+    if (msg == PLAT_MSG_PAINT && w->invalid) plat_paint_end(w, plat_paint_begin(w, nullptr));
+    if (handled) return handled;
     switch (msg) {
     case PLAT_MSG_CLOSE:
         plat_message_post(w, PLAT_MSG_COMMAND, PLAT_ID_CANCEL, 0);
@@ -138,11 +141,16 @@ PlatWindow *plat_dialog_create(PlatModule *module, int id, PlatWindow *owner, Pl
         c->kind = ct.kind;
         c->id = ct.id;
         c->style = ct.style;
-        if (ct.kind == PLAT_CTL_UPDOWN && previous && previous->control->kind == PLAT_CTL_EDIT)
-            c->buddy = previous;
+        int x = ct.x, y = ct.y, height = ct.height;
+        if (ct.kind == PLAT_CTL_UPDOWN && previous && previous->control->kind == PLAT_CTL_EDIT) {
+            // Bound to its buddy: right beside it, as tall as it.
+            x = previous->rect.right;
+            y = previous->rect.top;
+            height = previous->rect.bottom - previous->rect.top;
+        }
         uint32_t cstyle = (ct.style & PLAT_CTL_HIDDEN) ? 0 : PLAT_WS_VISIBLE;
-        PlatWindow *cw = plat_window_make(control_class, ct.text, cstyle, ct.x, ct.y, ct.width,
-                                          ct.height, dlg, nullptr, c, nullptr);
+        PlatWindow *cw = plat_window_make(control_class, ct.text, cstyle, x, y, ct.width, height,
+                                          dlg, nullptr, c, nullptr);
         if (!cw) continue;
         if (ct.style & PLAT_CTL_DISABLED) plat_window_enable(cw, 0);
         previous = cw;

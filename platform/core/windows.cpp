@@ -155,9 +155,10 @@ PlatWindow *plat_window_create(const char *class_name, const char *title, uint32
 void plat_window_destroy(PlatWindow *window) {
     if (!plat_window_is_live(window)) return;
     // Owned windows (dialogs, controls) go first, as their owner's state goes with it.
-    for (size_t i = g_windows.size(); i-- > 0;)
-        if (i < g_windows.size() && g_windows[i]->owner == window)
-            plat_window_destroy(g_windows[i]);
+    std::vector<PlatWindow *> owned;
+    for (PlatWindow *w : g_windows)
+        if (w->owner == window) owned.push_back(w);
+    for (size_t i = owned.size(); i-- > 0;) plat_window_destroy(owned[i]);
     window->proc(window, PLAT_MSG_DESTROY, 0, 0);
     if (!plat_window_is_live(window)) return; // destroyed again from its own DESTROY
     g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));

@@ -16,6 +16,8 @@ struct GtkView {
     GtkWidget *widget = nullptr;                                 // a control's widget
     GtkWidget *spin_up = nullptr, *spin_down = nullptr;          // an up-down control's arrows
     int pending_w = -1, pending_h = -1, pending_allocations = 0; // a resize we asked for
+    int user_w = 0, user_h = 0; // a resize the user made, told to the window when idle
+    bool user_resize_queued = false;
 };
 
 inline GtkView *gtk_view(const PlatWindow *w) {
@@ -37,6 +39,7 @@ void plat_gtk_window_activate(PlatWindow *w);
 void plat_gtk_framebuffer_changed(PlatWindow *w, const PlatRect &r);
 void plat_gtk_cursor_changed(PlatCursor *c);
 void plat_gtk_apply_cursor(PlatWindow *w);
+GdkPixbuf *plat_gtk_picture(const PlatPictureResource *picture); // 32 x 32 with alpha
 GtkWidget *plat_gtk_menubar(PlatWindow *w);
 void plat_gtk_menu_changed(PlatMenu *m);
 void plat_gtk_control_created(PlatWindow *control);

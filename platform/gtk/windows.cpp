@@ -29,6 +29,8 @@ gboolean on_key(GtkWidget *, GdkEventKey *e, gpointer data) {
     PlatWindow *w = live(data);
     int key = plat_gtk_key_code(e->keyval);
     if (!w || !key) return FALSE;
+    // Alt combinations and F10 stay GTK's: they open the menu bar from the keyboard.
+    if ((e->state & GDK_MOD1_MASK) || key == PLAT_KEY_ALT || e->keyval == GDK_KEY_F10) return FALSE;
     // In a dialog the widgets take the keys; only Enter and Escape act on the dialog.
     if (w->is_dialog && key != PLAT_KEY_ESCAPE && key != PLAT_KEY_ENTER) return FALSE;
     bool down = e->type == GDK_KEY_PRESS;
@@ -37,7 +39,7 @@ gboolean on_key(GtkWidget *, GdkEventKey *e, gpointer data) {
     if (key == PLAT_KEY_ESCAPE) ch = 27;
     if (key == PLAT_KEY_BACKSPACE) ch = 8;
     if (key == PLAT_KEY_TAB) ch = 9;
-    if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK) && ch >= 32) ch = 0;
+    if ((e->state & GDK_CONTROL_MASK) && ch >= 32) ch = 0;
     plat_input_key(w, key, down, ch);
     return TRUE;
 }
@@ -71,9 +73,24 @@ void on_area_allocate(GtkWidget *, GdkRectangle *a, gpointer data) {
         return;
     }
     if (a->width == w->client_w && a->height == w->client_h) return;
-    PlatRect r = w->rect;
-    plat_window_move(w, r.left, r.top, r.right - r.left + a->width - w->client_w,
-                     r.bottom - r.top + a->height - w->client_h);
+    v->user_w = a->width;
+    v->user_h = a->height;
+    // The window procedure hears of it outside GTK's layout pass, where it may resize again.
+    if (!v->user_resize_queued) {
+        v->user_resize_queued = true;
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                PlatWindow *w = live(data);
+                GtkView *v = gtk_view(w);
+                if (!v) return G_SOURCE_REMOVE;
+                v->user_resize_queued = false;
+                PlatRect r = w->rect;
+                plat_window_move(w, r.left, r.top, r.right - r.left + v->user_w - w->client_w,
+                                 r.bottom - r.top + v->user_h - w->client_h);
+                return G_SOURCE_REMOVE;
+            },
+            w);
+    }
 }
 
 gboolean on_configure(GtkWidget *, GdkEventConfigure *e, gpointer data) {
@@ -125,8 +142,20 @@ gboolean on_scroll_change(GtkRange *range, GtkScrollType type, gdouble value, gp
     return TRUE; // the window procedure sets the position
 }
 
+void set_icon(PlatWindow *w, GtkView *v) {
+    const PlatResources *res = plat_module_resources(w->module);
+    for (int i = 0; res && w->icon_id && i < res->icon_count; i++) {
+        if (res->icons[i].id != w->icon_id) continue;
+        GdkPixbuf *icon = plat_gtk_picture(&res->icons[i]);
+        gtk_window_set_icon(GTK_WINDOW(v->top), icon);
+        g_object_unref(icon);
+        return;
+    }
+}
+
 void make_top(PlatWindow *w, GtkView *v) {
     v->top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    set_icon(w, v);
     gtk_window_set_resizable(GTK_WINDOW(v->top), (w->style & PLAT_WS_SIZING) != 0);
     PlatWindow *owner = w->owner;
     if (w->is_dialog && gtk_view(owner) && gtk_view(owner)->top)

@@ -151,8 +151,8 @@ typedef enum {
     PLAT_CURSOR_HAND
 } PlatSystemCursor;
 
-PLAT_API PlatCursor *plat_cursor_load(PlatModule *module,
-                                      int id); /* null when the module has no such cursor */
+/* The module's cursor resource; null when it has none with the id. */
+PLAT_API PlatCursor *plat_cursor_load(PlatModule *module, int id);
 PLAT_API PlatCursor *plat_cursor_system(PlatSystemCursor kind); /* null for an unknown kind */
 /* Makes the cursor current at once, over every window of the process; returns the previous one.
  * A null cursor leaves the current one unchanged and returns it. */
@@ -221,13 +221,15 @@ typedef struct PlatMessage {
  * Headless: an empty queue advances the virtual clock to the next timer; with no timer and
  * nothing queued it returns 0 at once (nothing could ever arrive). */
 PLAT_API int plat_message_get(PlatMessage *msg);
-PLAT_API int plat_message_peek(PlatMessage *msg,
-                               int remove); /* 1 when a message was available; never waits */
+/* Takes (remove 1) or looks at the next message; 1 when there was one. Never waits. */
+PLAT_API int plat_message_peek(PlatMessage *msg, int remove);
 PLAT_API intptr_t plat_message_dispatch(const PlatMessage *msg); /* calls the window's procedure */
+/* Queues a message (a null window: for the loop only); 0 ok, -1 bad window. */
 PLAT_API int plat_message_post(PlatWindow *window, uint32_t message, uintptr_t wparam,
-                               intptr_t lparam); /* 0 ok, -1 bad window */
+                               intptr_t lparam);
+/* Calls the window procedure now and returns its result; 0 for a bad window. */
 PLAT_API intptr_t plat_message_send(PlatWindow *window, uint32_t message, uintptr_t wparam,
-                                    intptr_t lparam); /* calls the procedure now */
+                                    intptr_t lparam);
 PLAT_API void plat_quit(int exit_code); /* queues PLAT_MSG_QUIT behind what is queued */
 /* Runs every message that is ready now (no waiting); returns how many were dispatched. */
 PLAT_API int plat_message_pump(void);
@@ -238,7 +240,7 @@ PLAT_API int plat_message_translate(const PlatMessage *msg);
  * Key codes are ours: letters 'A'..'Z' and digits '0'..'9' as in ASCII, other
  * keys that type a character without Shift report that character (',', '-'),
  * the rest below. Keypad keys are distinct from the keys they share a function
- * with, whatever the Num Lock state: keypad 8 is PLAT_KEY_KP_8, never HOME. */
+ * with, whatever the Num Lock state: keypad 8 is PLAT_KEY_KP_0 + 8, never HOME. */
 
 enum {
     PLAT_KEY_BACKSPACE = 8,
@@ -277,8 +279,8 @@ enum {
     PLAT_MK_MBUTTON = 16
 };
 
-PLAT_API int
-plat_key_down(int key); /* 1 while the key is held (PLAT_KEY_SHIFT, PLAT_KEY_CONTROL, ...) */
+/* 1 while the key is held (PLAT_KEY_SHIFT, PLAT_KEY_CONTROL, ...), else 0. */
+PLAT_API int plat_key_down(int key);
 /* Mouse capture: all mouse input goes to the window, in its client coordinates. */
 PLAT_API void plat_capture_set(PlatWindow *window);
 PLAT_API void plat_capture_release(void);
@@ -312,8 +314,8 @@ typedef struct PlatWindowClass {
     int32_t background; /* PlatColor the client is cleared to, or -1 for none */
 } PlatWindowClass;
 
-PLAT_API int
-plat_class_register(const PlatWindowClass *cls);      /* 0 ok; -1 when the name is taken or bad */
+/* Registers a class under its name; 0 ok, -1 when the name is taken or the record bad. */
+PLAT_API int plat_class_register(const PlatWindowClass *cls);
 PLAT_API int plat_class_unregister(const char *name); /* 0 ok; -1 unknown or windows still use it */
 
 enum {
@@ -335,8 +337,8 @@ enum {
 PLAT_API PlatWindow *plat_window_create(const char *class_name, const char *title, uint32_t style,
                                         int x, int y, int width, int height, PlatWindow *owner,
                                         void *param);
-PLAT_API void
-plat_window_destroy(PlatWindow *window); /* sends DESTROY; drops its queued messages and timers */
+/* Destroys the window and those it owns; sends DESTROY, drops its queued messages and timers. */
+PLAT_API void plat_window_destroy(PlatWindow *window);
 PLAT_API int plat_window_valid(const PlatWindow *window); /* 1 while the window exists */
 PLAT_API intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t wparam,
                                     intptr_t lparam);
@@ -357,8 +359,8 @@ typedef enum {
 } PlatMetric;
 PLAT_API int plat_metric(PlatMetric metric); /* 0 for an unknown metric */
 
-PLAT_API void plat_window_show(PlatWindow *window,
-                               int show); /* sends SHOW when the state changes */
+/* Shows or hides the window; sends SHOW when the state changes. */
+PLAT_API void plat_window_show(PlatWindow *window, int show);
 PLAT_API int plat_window_visible(const PlatWindow *window);
 /* Moves and sizes the outer rectangle; sends MOVE and SIZE when they change. */
 PLAT_API void plat_window_move(PlatWindow *window, int x, int y, int width, int height);
@@ -368,8 +370,8 @@ PLAT_API void plat_window_set_title(PlatWindow *window, const char *title);
 PLAT_API const char *plat_window_title(const PlatWindow *window); /* valid until the next change */
 PLAT_API const char *plat_window_class_name(const PlatWindow *window);
 PLAT_API PlatWindow *plat_window_owner(const PlatWindow *window);
-PLAT_API void plat_window_set_data(PlatWindow *window,
-                                   void *data); /* one caller pointer per window */
+/* One pointer of the caller's per window. */
+PLAT_API void plat_window_set_data(PlatWindow *window, void *data);
 PLAT_API void *plat_window_data(const PlatWindow *window);
 /* Marks a client rectangle (null: all) as needing paint; PAINT follows when the queue is empty. */
 PLAT_API void plat_window_invalidate(PlatWindow *window, const PlatRect *rect);
@@ -426,17 +428,17 @@ enum {
 PLAT_API PlatMenu *plat_window_menu(const PlatWindow *window);          /* the menu bar, or null */
 PLAT_API PlatMenu *plat_menu_popup(const PlatMenu *menu, int position); /* null when not a popup */
 PLAT_API int plat_menu_count(const PlatMenu *menu);
-PLAT_API int plat_menu_command_at(const PlatMenu *menu,
-                                  int position); /* -1 for popups and past the end */
-/* Each returns the item's previous state (PLAT_MF_ flags), or -1 when no item has the command. */
-PLAT_API int plat_menu_enable(PlatMenu *menu, int command,
-                              int state); /* PLAT_MF_ENABLED, GRAYED or DISABLED */
+/* The command at a position; -1 for popups and past the end. */
+PLAT_API int plat_menu_command_at(const PlatMenu *menu, int position);
+/* Each returns the item's previous state (PLAT_MF_ flags), or -1 when no item has the command.
+ * The enable state is PLAT_MF_ENABLED, PLAT_MF_GRAYED or PLAT_MF_DISABLED. */
+PLAT_API int plat_menu_enable(PlatMenu *menu, int command, int state);
 PLAT_API int plat_menu_check(PlatMenu *menu, int command, int checked);
 PLAT_API int plat_menu_state(const PlatMenu *menu, int command);
-PLAT_API int plat_menu_set_text(PlatMenu *menu, int command,
-                                const char *text); /* 0 ok, -1 no such item */
-PLAT_API const char *plat_menu_text(const PlatMenu *menu,
-                                    int command); /* null when there is none */
+/* Changes an item's text; 0 ok, -1 no such item. */
+PLAT_API int plat_menu_set_text(PlatMenu *menu, int command, const char *text);
+/* An item's text; null when no item has the command. */
+PLAT_API const char *plat_menu_text(const PlatMenu *menu, int command);
 /* Inserts an item (flags PLAT_MF_SEPARATOR for a break line) before the item with command
  * before in the popup that holds it; before -1 appends to menu itself. 0 ok, -1 not found. */
 PLAT_API int plat_menu_insert(PlatMenu *menu, int before, int command, const char *text, int flags);
@@ -477,11 +479,11 @@ PLAT_API void plat_dialog_set_int(PlatWindow *dialog, int id, int value);
 /* The text as a signed decimal integer (blanks before it allowed); *ok 0 and result 0 when it is
  * none. */
 PLAT_API int plat_dialog_int(const PlatWindow *dialog, int id, int *ok);
-PLAT_API void plat_dialog_set_check(PlatWindow *dialog, int id,
-                                    int checked); /* radio: clears its group */
+/* Sets a check box or radio button (a radio button clears the others of its group). */
+PLAT_API void plat_dialog_set_check(PlatWindow *dialog, int id, int checked);
 PLAT_API int plat_dialog_check(const PlatWindow *dialog, int id);
-PLAT_API void plat_updown_set_range(PlatWindow *dialog, int id, int min,
-                                    int max); /* default -32767..32767 */
+/* The range of an up-down control; by default -32767..32767. */
+PLAT_API void plat_updown_set_range(PlatWindow *dialog, int id, int min, int max);
 PLAT_API void plat_updown_set_pos(PlatWindow *dialog, int id, int pos);
 PLAT_API int plat_updown_pos(const PlatWindow *dialog, int id);
 PLAT_API void plat_progress_set(PlatWindow *dialog, int id, int percent); /* clamped to 0..100 */
@@ -500,8 +502,8 @@ PLAT_API void plat_dc_set_pen(PlatDC *dc, PlatColor color, int width);
 PLAT_API void plat_dc_line(PlatDC *dc, int x0, int y0, int x1, int y1);
 PLAT_API void plat_dc_invert_line(PlatDC *dc, int x0, int y0, int x1, int y1);
 PLAT_API void plat_dc_fill_rect(PlatDC *dc, const PlatRect *rect, PlatColor color);
-PLAT_API void plat_dc_frame_rect(PlatDC *dc, const PlatRect *rect,
-                                 PlatColor color); /* 1-pixel outline */
+/* Draws the rectangle's 1-pixel outline. */
+PLAT_API void plat_dc_frame_rect(PlatDC *dc, const PlatRect *rect, PlatColor color);
 PLAT_API void plat_dc_invert_rect(PlatDC *dc, const PlatRect *rect);
 /* 8 x 8 pattern, row y in byte y, bit 7 the left pixel: set bits fore, clear bits back. */
 PLAT_API void plat_dc_fill_pattern(PlatDC *dc, const PlatRect *rect, const uint8_t pattern[8],
@@ -554,10 +556,10 @@ typedef struct PlatPaletteEntry {
     uint8_t red, green, blue, flags; /* flags: PLAT_PC_... */
 } PlatPaletteEntry;
 
-PLAT_API PlatPalette *plat_palette_create(const PlatPaletteEntry *entries,
-                                          int count); /* count 1..256; null otherwise */
-PLAT_API void plat_palette_delete(
-    PlatPalette *palette); /* contexts that hold it fall back to the default palette */
+/* A new logical palette of count (1..256) entries; null otherwise. */
+PLAT_API PlatPalette *plat_palette_create(const PlatPaletteEntry *entries, int count);
+/* Deletes a palette; contexts that hold it fall back to the default palette. */
+PLAT_API void plat_palette_delete(PlatPalette *palette);
 PLAT_API PlatPalette *plat_palette_default(void); /* the 20 static colours; never deleted */
 PLAT_API int plat_palette_size(const PlatPalette *palette);
 /* Index of the entry closest to the colour (squared RGB distance, lowest index on ties); -1 for a
@@ -639,8 +641,9 @@ PLAT_API PlatSettingsKey *plat_settings_open(const char *key, int create);
  * the size). 0 ok, -1 missing, -2 when data is too small (*size then holds the size needed). */
 PLAT_API int plat_settings_get(PlatSettingsKey *key, const char *name, int *type, void *data,
                                size_t *size);
+/* Sets a value (replacing one of the same name); 0 ok, -1 bad arguments. */
 PLAT_API int plat_settings_set(PlatSettingsKey *key, const char *name, int type, const void *data,
-                               size_t size);             /* 0 ok, -1 bad arguments */
+                               size_t size);
 PLAT_API int plat_settings_flush(PlatSettingsKey *key);  /* writes the store; 0 ok, -1 failed */
 PLAT_API void plat_settings_close(PlatSettingsKey *key); /* flushes pending changes */
 

@@ -32,8 +32,8 @@ PLAT_API void plat_test_clear_messages(void); /* clears the log and the script *
 
 PLAT_API void plat_test_key(PlatWindow *window, int key, int down, uint32_t character);
 PLAT_API void plat_test_mouse_move(PlatWindow *window, int x, int y);
-PLAT_API void plat_test_mouse_button(PlatWindow *window, int button, int down, int x,
-                                     int y); /* 1 left, 2 middle, 3 right */
+/* Presses (down 1) or releases a button: 1 left, 2 middle, 3 right. */
+PLAT_API void plat_test_mouse_button(PlatWindow *window, int button, int down, int x, int y);
 PLAT_API void plat_test_scroll(PlatWindow *window, int bar, int code, int pos);
 PLAT_API void plat_test_close(PlatWindow *window); /* the close button of the frame */
 /* Opens the popup holding the command (MENU_OPEN is sent) and chooses it; 1 when the item
@@ -42,8 +42,8 @@ PLAT_API int plat_test_menu_choose(PlatWindow *window, int command);
 /* Types text at the end of an edit box, one change notice per character. */
 PLAT_API void plat_test_type(PlatWindow *dialog, int id, const char *text);
 PLAT_API void plat_test_click(PlatWindow *dialog, int id); /* buttons, check boxes, radio buttons */
-PLAT_API void plat_test_updown(PlatWindow *dialog, int id,
-                               int up); /* an arrow of an up-down control */
+/* Clicks the up (up 1) or down arrow of an up-down control. */
+PLAT_API void plat_test_updown(PlatWindow *dialog, int id, int up);
 PLAT_API void plat_test_combo_open(PlatWindow *dialog, int id);
 PLAT_API void plat_test_combo_pick(PlatWindow *dialog, int id, int index);
 
@@ -61,16 +61,16 @@ PLAT_API const char *plat_test_file_dialog(int i, int field);
 PLAT_API int plat_test_sound_count(void);
 PLAT_API const char *plat_test_sound(int i);
 PLAT_API int plat_test_command_count(void);
-PLAT_API const char *plat_test_command_arg(int i,
-                                           int k); /* word k of command i; null past the end */
+/* Word k of recorded command i; null past the end. */
+PLAT_API const char *plat_test_command_arg(int i, int k);
 PLAT_API int plat_test_help_count(void);
 PLAT_API const char *plat_test_help(int i); /* the file URI with its anchor */
 
 /* ---- Settings ----------------------------------------------------------- */
 
 PLAT_API const char *plat_test_settings_file(void); /* where the store lives */
-PLAT_API void
-plat_test_settings_forget(void); /* drops the loaded store; the next open reads the file */
+/* Drops the loaded store; the next open reads the file again. */
+PLAT_API void plat_test_settings_forget(void);
 
 /* ---- Framebuffers ------------------------------------------------------ */
 
@@ -81,13 +81,13 @@ PLAT_API uint32_t plat_test_pixel(PlatWindow *window, int x, int y); /* 0xRRGGBB
 
 /* ---- Display ----------------------------------------------------------- */
 
-PLAT_API void
-plat_test_set_display_bits(int bits); /* 8, 16, 24 or 32: as if TSV_DISPLAY_BITS said so */
+/* Sets the display depth (8, 16, 24 or 32) as if TSV_DISPLAY_BITS said so. */
+PLAT_API void plat_test_set_display_bits(int bits);
 
 /* ---- Palettes and cursors ---------------------------------------------- */
 
-PLAT_API PlatPaletteEntry
-plat_test_system_palette(int index); /* system palette entry of an 8-bit display */
+/* An entry of the emulated system palette of an 8-bit display. */
+PLAT_API PlatPaletteEntry plat_test_system_palette(int index);
 /* What a cursor is: the resource id and module of a loaded cursor, or the PlatSystemCursor kind
  * with a null module. */
 PLAT_API int plat_test_cursor_id(const PlatCursor *cursor, PlatModule **module);

@@ -4,6 +4,7 @@
 // byte for byte on every run.
 #include <gtest/gtest.h>
 
+#include "demo_project.h"
 #include "fixtures.h"
 #include "test_support.h"
 
@@ -12,56 +13,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr double kDeg = 3.14159265358979323846 / 180;
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int run_generator(const std::string &arguments) {
-    const std::string command = std::string(TSVDEMO_PATH) + " " + arguments + " >" +
-                                scratch_path("generator.out") + " 2>&1";
-    const int status = system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// One project in the build tree serves all test processes; it is written again when the
-// generator is newer than the stamp of the last complete run.
-const std::string &demo_dir() {
-    static const std::string dir = [] {
-        const std::string d = TSVDEMO_TEST_PROJECT, stamp = d + ".stamp";
-        int lock = open((d + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
-        if (lock >= 0) flock(lock, LOCK_EX);
-        std::error_code e;
-        if (!fs::exists(stamp) || fs::last_write_time(stamp) < fs::last_write_time(TSVDEMO_PATH)) {
-            fs::remove(stamp, e);
-            fs::remove_all(d, e);
-            if (run_generator(d) == 0)
-                write_file(stamp, "");
-            else
-                ADD_FAILURE() << slurp(scratch_path("generator.out"));
-        }
-        if (lock >= 0) close(lock);
-        return d;
-    }();
-    return dir;
-}
 
 // ---- An independent reading of the control-file grammar -----------------------------------
 
@@ -260,7 +221,7 @@ TEST(DemoGenerator, RefusesBadArguments) {
 }
 
 TEST(DemoGenerator, ControlFilesAreWellFormedAndNameOnlyWrittenFiles) {
-    for (const char *name : {"demo.pan", "partial.pan", "cube.pan"}) {
+    for (const char *name : {"demo.pan", "partial.pan", "cube.pan", "cube8.pan"}) {
         SCOPED_TRACE(name);
         ControlFile cf = parse_control_file(demo_dir() + "/" + name);
         for (const std::string &p : cf.problems) ADD_FAILURE() << p;

@@ -418,3 +418,66 @@ TEST(SphereBuild, RebuildKeepsTheFaceSizeAndFitsTheNewPixelSize) {
     ASSERT_EQ(svr_sphere_from_cylinder(pano.p), 0);
     EXPECT_EQ(pano.p->pSphere->faceSize, 256);
 }
+
+// The same pictures at 8 bits (with their maps) and promoted to 24 bits give sphere
+// maps of the same colours.
+TEST(SphereBuild, EightBitAndTwentyFourBitPicturesGiveTheSameColours) {
+    auto make = [](bool promote) {
+        SvrPanorama *p = nullptr;
+        SvrCreatePanorama(&p, 1);
+        p->pPanImage =
+            picture(64, 512, 1, [](int r, int q) { return (uint32_t)((r / 50 + q) % 7); });
+        give_map(p->pPanImage, 7, 30);
+        p->pTopImage = picture(40, 40, 1, [](int r, int q) { return (uint32_t)((r + q) % 3); });
+        give_map(p->pTopImage, 3, 90);
+        p->pBottomImage = picture(40, 40, 1, [](int r, int) { return (uint32_t)(r % 5); });
+        give_map(p->pBottomImage, 5, 150);
+        p->topAngle = 30;
+        if (promote) {
+            for (SvrImage *img : {p->pPanImage, p->pTopImage, p->pBottomImage})
+                EXPECT_EQ(svr_image_promote(img), 0);
+        }
+        EXPECT_EQ(svr_sphere_from_cylinder(p), 0);
+        return p;
+    };
+    SvrPanorama *eight = make(false), *full = make(true);
+    ASSERT_EQ(eight->bytesPerPixel, 1);
+    ASSERT_EQ(full->bytesPerPixel, 4);
+    ASSERT_EQ(eight->pSphere->faceSize, full->pSphere->faceSize);
+    for (int k = 0; k < 8; ++k)
+        for (int c = 0; c < eight->pSphere->faceCells; ++c) {
+            const uint8_t *e = eight->pColorMap + eight->pSphere->pFaceColor[k][c] * 6;
+            const uint8_t *f = full->pSphere->pFaceColor[k] + (size_t)c * 4;
+            ASSERT_TRUE(f[0] == e[4] && f[1] == e[2] && f[2] == e[0]) << k << " " << c;
+        }
+    SvrDestroyPanorama(eight);
+    SvrDestroyPanorama(full);
+
+    // Cube faces: every face's map joins the merged one.
+    auto faces = [](bool promote, SvrImage *out[6]) {
+        for (int k = 0; k < 6; ++k) {
+            out[k] = picture(48, 48, 1, [k](int r, int q) { return (uint32_t)((r + q * k) % 4); });
+            give_map(out[k], 4, 40 + 32 * k); // far from black and from each other
+            if (promote) {
+                EXPECT_EQ(svr_image_promote(out[k]), 0);
+            }
+        }
+    };
+    SvrImage *f8[6], *f24[6];
+    faces(false, f8);
+    faces(true, f24);
+    Pano a, b;
+    ASSERT_EQ(svr_sphere_from_faces(f8, a.p), 0);
+    ASSERT_EQ(svr_sphere_from_faces(f24, b.p), 0);
+    ASSERT_EQ(a.p->bytesPerPixel, 1);
+    for (int k = 0; k < 8; ++k)
+        for (int c = 0; c < a.p->pSphere->faceCells; c += 3) {
+            const uint8_t *e = a.p->pColorMap + a.p->pSphere->pFaceColor[k][c] * 6;
+            const uint8_t *f = b.p->pSphere->pFaceColor[k] + (size_t)c * 4;
+            ASSERT_TRUE(f[0] == e[4] && f[1] == e[2] && f[2] == e[0]) << k << " " << c;
+        }
+    for (int k = 0; k < 6; ++k) {
+        svr_image_destroy(f8[k]);
+        svr_image_destroy(f24[k]);
+    }
+}

@@ -201,6 +201,10 @@ TEST_F(MenusAndDialogs, DialogFromTemplateHasItsControlsAndValues) {
     EXPECT_EQ(plat_control_id(plat_dialog_item(d, 1030)), 1030);
     EXPECT_EQ(plat_dialog_item(d, 4242), nullptr);
     EXPECT_FALSE(plat_window_enabled(plat_dialog_item(d, 1016)));
+    PlatRect edit = plat_window_rect(plat_dialog_item(d, 1030));
+    PlatRect spin = plat_window_rect(plat_dialog_item(d, 1031));
+    EXPECT_EQ(spin.left, edit.right); // the up-down sits at its buddy's right
+    EXPECT_EQ(spin.bottom - spin.top, edit.bottom - edit.top);
 
     struct IntCase {
         const char *text;

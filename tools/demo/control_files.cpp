@@ -58,7 +58,7 @@ std::string demo_control_file() {
     f += "link_value 1 partial.pan\n"
          "link_value 2 about.html\n"
          "link_value 3 tune.mid\n"
-         "link_value 4 @SPRITE ID=bird dAzim=15 Elev=25 Size=2.5 Rate=6 Time=0\n"
+         "link_value 4 @SPRITE ID=bird dAzim=15 dElev=-3 Size=2.5 Rate=6 Time=0\n"
          "link_value 5 @SPRITE ID=gull Azim=90 dElev=-5 dSize=0.5 dRate=2 Dist=20 Control=drag\n"
          "link_value 6 @EXTERNAL xdg-open about.html\n"
          "link_value 7 cube.pan\n"
@@ -104,11 +104,12 @@ std::string partial_control_file() {
     return f;
 }
 
-std::string cube_control_file() {
+std::string cube_control_file(bool eightBit) {
     std::string f;
     f += "# Spherical variant of the Tessaview demo: six 90-degree cube faces; side face k is\n"
          "# centred on azimuth 90 k. Loaded as a cylinder it is a panorama of four sides.\n";
-    f += "JpegDisplayBits=8 JpegPaletteSize=64\n";
+    if (eightBit) f += "# The faces are read as 8-bit pictures of few colours.\n";
+    f += eightBit ? "JpegDisplayBits=8 JpegPaletteSize=40\n" : "JpegDisplayBits=24\n";
     f += "link_value 1 demo.pan\n"
          "link_value 2 partial.pan\n"
          "link_value 3 chime.wav\n"
@@ -121,12 +122,14 @@ std::string cube_control_file() {
     f += "\nbegin_sprite\n  begin_color\n";
     f += "    bird.gif 8 2 " + format(kBirdOptions, kBirdAzimuth + 45, kBirdElevation) + "\n";
     f += "  end\nend\n";
-    f += "\nbegin_color\n";
+    // The faces come last: a sphere is assembled from cube faces only when the last section
+    // holds no side of the cylinder (the link sides are such sides).
+    f += "\nbegin_link\n";
+    for (int k = 0; k < 4; ++k) f += format("  facelink_%g.tif 90\n", k, 0);
+    f += "end\nbegin_color\n";
     f += format("  face_up.jpg top/angle=%g\n", kCubeTopAngle, 0);
     f += "  face_down.jpg bottom\n";
     for (int k = 0; k < 4; ++k) f += format("  face_%g.jpg 90\n", k, 0);
-    f += "end\nbegin_link\n";
-    for (int k = 0; k < 4; ++k) f += format("  facelink_%g.tif 90\n", k, 0);
     f += "end\n";
     return f;
 }
@@ -168,6 +171,8 @@ std::string about_page() {
          "depth and link maps, a swallow and a gull</li>\n"
          "<li><a href=\"partial.pan\">partial.pan</a>: azimuths 0 to 180 only</li>\n"
          "<li><a href=\"cube.pan\">cube.pan</a>: the spherical variant from six cube faces</li>\n"
+         "<li><a href=\"cube8.pan\">cube8.pan</a>: the same faces read as 8-bit "
+         "pictures</li>\n"
          "<li><a href=\"sphere.jpg\">sphere.jpg</a>: the scene as one panoramic image</li>\n"
          "<li><a href=\"chime.wav\">chime.wav</a>, <a href=\"tune.mid\">tune.mid</a></li>\n"
          "</ul>\n</body>\n</html>\n";

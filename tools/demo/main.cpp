@@ -157,7 +157,8 @@ int main(int argc, char **argv) {
     out.done(write_bytes(out.path("about.html"), about_page()));
     out.done(write_bytes(out.path("demo.pan"), demo_control_file()));
     out.done(write_bytes(out.path("partial.pan"), partial_control_file()));
-    out.done(write_bytes(out.path("cube.pan"), cube_control_file()));
+    out.done(write_bytes(out.path("cube.pan"), cube_control_file(false)));
+    out.done(write_bytes(out.path("cube8.pan"), cube_control_file(true)));
     if (!out.ok) {
         fprintf(stderr, "tsvdemo: the demo project in %s is incomplete\n", out.dir.c_str());
         return 1;

@@ -49,7 +49,8 @@ bool side_link_is_palette(const SideEntry &s);
 
 std::string demo_control_file();
 std::string partial_control_file();
-std::string cube_control_file();
+// The cube faces as 24-bit pictures, or as 8-bit pictures of few colours.
+std::string cube_control_file(bool eightBit);
 std::string about_page();
 
 #endif

@@ -239,6 +239,13 @@ intptr_t main_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
         }
         return 0;
     }
+    case PLAT_MSG_MOUSEMOVE: {
+        // Over the bitmaps the pointer is the example's own target cursor.
+        bool over = PLAT_Y(lp) >= 8 && PLAT_Y(lp) < 8 + kTile;
+        plat_cursor_set(over ? plat_cursor_load(module(), kCursorTarget)
+                             : plat_cursor_system(PLAT_CURSOR_ARROW));
+        return 0;
+    }
     case PLAT_MSG_LBUTTONDOWN:
         g.marker_x = PLAT_X(lp);
         g.marker_y = PLAT_Y(lp);

@@ -30,7 +30,38 @@ const PlatControlTemplate kSpeedControls[] = {
 const PlatDialogTemplate kDialogs[] = {{kDialogSpeed, "Speed", 180, 134, kSpeedControls,
                                         sizeof kSpeedControls / sizeof kSpeedControls[0]}};
 
-const PlatResources kResources = {nullptr, 0, nullptr, 0, kMenus, 1, kAccelerators, 2, kDialogs, 1};
+// A target: a ring with a dot, drawn by rows.
+// clang-format off
+const PlatPictureResource kPictures[] = {{kCursorTarget, 15, 15, {
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "...........#########",
+    ".........##ooooooooo##",
+    "........#oo#########oo#",
+    ".......#o##.........##o#",
+    ".......#o#...........#o#",
+    "......#o#.............#o#",
+    "......#o#.............#o#",
+    "......#o#.............#o#",
+    "......#o#......#......#o#",
+    "......#o#.....###.....#o#",
+    "......#o#......#......#o#",
+    "......#o#.............#o#",
+    "......#o#.............#o#",
+    ".......#o#...........#o#",
+    ".......#o##.........##o#",
+    "........#oo#########oo#",
+    ".........##ooooooooo##",
+    "...........#########",
+}}};
+// clang-format on
+
+const PlatResources kResources = {kPictures,     1, kPictures, 1, kMenus, 1,
+                                  kAccelerators, 2, kDialogs,  1};
 } // namespace
 
 const PlatResources *example_resources() {

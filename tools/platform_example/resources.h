@@ -6,6 +6,7 @@
 
 enum {
     kMenuMain = 101,
+    kCursorTarget = 103, // also the window icon
     kDialogSpeed = 102,
     kCmdMark = 1001,
     kCmdDialog = 1002,
