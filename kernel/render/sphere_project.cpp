@@ -140,21 +140,26 @@ void antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint3
             const float dc = (k & 1) ? 0.25f : -0.25f, dr = (k & 2) ? 0.25f : -0.25f;
             sub[a][k] = rays.start[a] + dc * rays.right[a] + dr * rays.down[a];
         }
-    for (int32_t r = 0; r < H; ++r) {
-        uint8_t *dst = out->pColor + (size_t)(H - 1 - r) * out->stride;
-        SphereV4f row[3];
-        for (int a = 0; a < 3; ++a) row[a] = sub[a] + (float)r * rays.down[a];
-        for (int32_t c = 0; c < W; ++c, dst += 4) {
-            SphereV4i octant, cell;
-            const SphereV4f x = row[0] + (float)c * R[0], y = row[1] + (float)c * R[1],
-                            z = row[2] + (float)c * R[2];
-            svr_sphere_cells(x, y, z, t.n1, &octant, &cell);
-            uint32_t sum[4] = {};
-            for (int k = 0; k < 4; ++k) {
-                const uint32_t pixel = cell_pixel<BPP>(t, palette, octant[k], cell[k]);
-                for (int b = 0; b < 4; ++b) sum[b] += (pixel >> (8 * b)) & 255;
+    for (int32_t c0 = 0; c0 < W; c0 += kStripColumns) {
+        const int32_t c1 = W - c0 < kStripColumns ? W : c0 + kStripColumns;
+        for (int32_t r = 0; r < H; ++r) {
+            uint8_t *dst = out->pColor + (size_t)(H - 1 - r) * out->stride;
+            SphereV4f row[3];
+            for (int a = 0; a < 3; ++a) row[a] = sub[a] + (float)r * rays.down[a];
+            for (int32_t c = c0; c < c1; ++c) {
+                SphereV4i octant, cell;
+                const SphereV4f x = row[0] + (float)c * R[0], y = row[1] + (float)c * R[1],
+                                z = row[2] + (float)c * R[2];
+                svr_sphere_cells(x, y, z, t.n1, &octant, &cell);
+                // Bytes summed two at a time in 16-bit lanes.
+                uint32_t even = 0, odd = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const uint32_t pixel = cell_pixel<BPP>(t, palette, octant[k], cell[k]);
+                    even += pixel & 0x00ff00ffu;
+                    odd += (pixel >> 8) & 0x00ff00ffu;
+                }
+                store(dst + 4 * c, ((even >> 2) & 0x00ff00ffu) | ((odd >> 2) & 0x00ff00ffu) << 8);
             }
-            for (int b = 0; b < 4; ++b) dst[b] = (uint8_t)(sum[b] >> 2);
         }
     }
 }

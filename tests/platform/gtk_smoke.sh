@@ -20,10 +20,13 @@ fi
 
 example=$2
 out=$3
-wait_for() { # file, seconds
+trap 'echo "failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+appears() { # file, seconds
     for _ in $(seq $((10 * $2))); do [ -e "$1" ] && return 0; sleep 0.1; done
-    echo "timed out waiting for $1" >&2
     return 1
+}
+wait_for() { # file, seconds
+    appears "$1" "$2" || { echo "timed out waiting for $1" >&2; return 1; }
 }
 
 TSV_PLATFORM=gtk TSV_EXAMPLE_OUT=$out "$example" &
@@ -33,20 +36,40 @@ wait_for "$out/origin" 20
 sleep 0.5
 read -r x y < "$out/origin"
 
-xdotool mousemove $((x + 20)) $((y - 12)) click 1 # "Picture" on the menu bar, above the client
-sleep 0.7
-xdotool mousemove $((x + 40)) $((y + 12)) click 1 # its first item, "Mark"
-wait_for "$out/marked" 20
+# On a busy machine the popup may open late: try again after closing whatever opened.
+for _ in 1 2 3; do
+    xdotool mousemove $((x + 20)) $((y - 12)) click 1 # "Picture" on the menu bar, above the client
+    sleep 0.7
+    xdotool mousemove $((x + 40)) $((y + 12)) click 1 # its first item, "Mark"
+    appears "$out/marked" 5 && break
+    xdotool key Escape
+done
+wait_for "$out/marked" 1
 sleep 1 # the popup closes and GTK draws the framebuffer again
 
-import -window root "$out/screen.png"
 size=$(identify -format '%wx%h' "$out/framebuffer.png")
-convert "$out/screen.png" -crop "${size}+${x}+${y}" +repage "$out/shown.png"
-differing=$(compare -metric AE "$out/shown.png" "$out/framebuffer.png" null: 2>&1 || true)
-if [ "$differing" != "0" ]; then
-    echo "the screen differs from the framebuffer in $differing pixels" >&2
+screen_matches() { # what the screen shows at the client area is the framebuffer
+    import -window root "$out/screen.png"
+    convert "$out/screen.png" -crop "${size}+${x}+${y}" +repage "$out/shown.png"
+    differing=$(compare -metric AE "$out/shown.png" "$out/framebuffer.png" null: 2>&1 || true)
+    if [ "$differing" != "0" ]; then
+        echo "$1: the screen differs from the framebuffer in $differing pixels" >&2
+        exit 1
+    fi
+}
+screen_matches "after the menu click"
+
+# A key press moves the marker: the framebuffer changes and the screen follows.
+before=$(md5sum < "$out/framebuffer.png")
+timeout 10 xdotool search --name "Platform Example" windowfocus --sync
+xdotool key Right
+for _ in $(seq 50); do [ "$(md5sum < "$out/framebuffer.png")" != "$before" ] && break; sleep 0.1; done
+if [ "$(md5sum < "$out/framebuffer.png")" = "$before" ]; then
+    echo "the Right key changed nothing" >&2
     exit 1
 fi
+sleep 0.5
+screen_matches "after the key"
 # The mark is a red block at the right, below the bitmaps.
 mark=$(convert "$out/framebuffer.png" -crop 1x1+270+100 -depth 8 txt:- | tail -1)
 case "$mark" in
