@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 std::string slurp(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,11 +46,17 @@ const std::string &demo_project() {
     if (dir.empty()) {
         namespace fs = std::filesystem;
         const std::string d = DEMO_PROJECT, stamp = d + ".stamp";
+        // The tests run as parallel processes: one writes the project, the others wait.
+        fs::create_directories(fs::path(d).parent_path());
+        int lock = open((d + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+        if (lock < 0 || flock(lock, LOCK_EX) != 0) return dir;
+        bool ok = true;
         if (!fs::exists(stamp) || fs::last_write_time(stamp) < fs::last_write_time(TSVDEMO_PATH)) {
             const std::string command = std::string(TSVDEMO_PATH) + " " + d + " >/dev/null 2>&1";
-            if (system(command.c_str()) != 0 || !write_file(stamp, "written\n")) return dir;
+            ok = system(command.c_str()) == 0 && write_file(stamp, "written\n");
         }
-        dir = d;
+        close(lock);
+        if (ok) dir = d;
     }
 #endif
     return dir;
