@@ -6,17 +6,20 @@
 // fills a RenderJob, load_panorama builds the panorama, render_view renders and
 // writes one view.
 #include "cli.h"
+#include "compose.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char kUsage[] =
     "usage: tsvrender render FILE [--az A] [--el E] [--fov F] [--size WxH] [--antialias]\n"
     "                            [--motion-blur] [--stereo OFFSET] [--8bit] [--views N]\n"
-    "                            -o OUT.png\n";
+    "                            [--sprites] [--time MS] [--highlight [ID]] -o OUT.png\n";
 
 struct RenderJob {
     std::string file, out;
@@ -24,6 +27,9 @@ struct RenderJob {
     int width = 640, height = 480, views = 1;
     int32_t flags = 0;
     bool eightBit = false;
+    bool sprites = false;
+    double timeMs = 0;
+    int highlight = -1; // link value to highlight, 0 all with a text; -1 none
 };
 
 int usage_error(const std::string &why) {
@@ -37,11 +43,23 @@ bool read_angle(const Args &args, const char *name, double &out) {
 
 // Returns 0, or the exit code of a usage error.
 int parse_render(int argc, char **argv, RenderJob &job) {
+    // --highlight takes an optional link value: taken out before the common parsing.
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (strcmp(argv[i], "--highlight") != 0) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        long id = 0;
+        if (i + 1 < argc && parse_int(argv[i + 1], 0, 255, id)) ++i;
+        job.highlight = (int)id;
+    }
     Args args;
-    if (!parse_args(argc, argv, {"antialias", "motion-blur", "8bit"}, args))
+    if (!parse_args((int)rest.size(), rest.data(), {"antialias", "motion-blur", "8bit", "sprites"},
+                    args))
         return usage_error("bad arguments");
-    const char *known[] = {"az",          "el",     "fov",  "size",  "antialias",
-                           "motion-blur", "stereo", "8bit", "views", "o"};
+    const char *known[] = {"az",     "el",   "fov",   "size", "antialias", "motion-blur",
+                           "stereo", "8bit", "views", "o",    "sprites",   "time"};
     for (const auto &o : args.options) {
         bool ok = false;
         for (const char *k : known) ok = ok || o.first == k;
@@ -71,6 +89,10 @@ int parse_render(int argc, char **argv, RenderJob &job) {
     if (args.has("antialias")) job.flags |= SVR_PROJECT_ANTIALIAS;
     if (args.has("motion-blur")) job.flags |= SVR_PROJECT_MOTION_BLUR;
     job.eightBit = args.has("8bit");
+    job.sprites = args.has("sprites");
+    if (args.has("time") &&
+        (!parse_float(args.get("time"), job.timeMs) || !(job.timeMs >= 0 && job.timeMs < 1e12)))
+        return usage_error("--time is a number of milliseconds, 0 or more");
     return 0;
 }
 
@@ -94,9 +116,10 @@ std::string view_path(const RenderJob &job, int index) {
 }
 
 // Renders the view into img and writes it; returns the exit code.
-int render_view(const RenderJob &job, SvrPanorama *pano, SvrView *view, SvrImage *img,
-                const std::string &path) {
+int render_view(const RenderJob &job, SvrPanorama *pano, SvrView *view, SvrWindow *win,
+                SvrImage *img, const std::string &path) {
     SvrStatus status = SvrProjectImage(pano, view, img, job.flags);
+    if (status == SVR_OK && job.sprites) status = compose_sprites(pano, view, win, img, job.timeMs);
     if (status != SVR_OK) {
         report_failure(job.file.c_str(), status);
         return 1;
@@ -135,6 +158,9 @@ int cmd_render(int argc, char **argv) {
     if (status != SVR_OK) {
         report_failure(job.file.c_str(), status);
         code = 1;
+    } else if (job.highlight >= 0 && (status = SvrPreviewHot(pano, job.highlight)) != SVR_OK) {
+        report_failure(job.file.c_str(), status);
+        code = 1;
     } else if (job.eightBit && pano->pPanImage && pano->pPanImage->bytesPerPixel != 1) {
         fprintf(stderr,
                 "tsvrender render: %s: --8bit needs an 8-bit panorama (its images are "
@@ -148,7 +174,7 @@ int cmd_render(int argc, char **argv) {
         SvrViewRightLeft(view, (float)(job.azimuth + 360.0 * k / job.views));
         view->elevation = (float)job.elevation;
         view->offset[0] = (float)job.stereo;
-        code = render_view(job, pano, view, img, view_path(job, k));
+        code = render_view(job, pano, view, &win, img, view_path(job, k));
     }
     if (img) {
         SvrImageFree(img);
