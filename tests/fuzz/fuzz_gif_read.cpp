@@ -1,5 +1,6 @@
 // Any bytes as a .gif file, decoded into each plane kind and read as a 24-bit sprite.
 #include "imageio/gif_decoder.h"
+#include "imageio/readers.h"
 #include "tsvplat.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ static const std::string &input_path() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string &path = input_path();
+    svr_test_set_pixel_limit(1 << 22); // keeps every input fast; the limit path stays reachable
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) abort();
     if (size > 0) fwrite(data, 1, size, f);

@@ -346,6 +346,30 @@ TEST(ControlFile, EightBitPanoramasShareOneMap) {
     ASSERT_EQ(single.status, 0);
     EXPECT_EQ(single.pano->nColors, 3);
 
+    // Sides over a panoramic image read with a map of its own: its three colours come
+    // into the panorama's map first, the sides' red and blue after them, and every
+    // pixel indexes that one map.
+    Loaded over;
+    load_text(over,
+              "begin_color\npan8.tif panorama\nside8.tif 120\nside8.tif 120\nside8.tif 120\nend\n",
+              0, false);
+    ASSERT_EQ(over.status, 0);
+    const SvrImage *pan = over.pano->pPanImage;
+    EXPECT_EQ(over.pano->nColors, 5);
+    EXPECT_EQ(pan->pColorMap, over.pano->pColorMap);
+    bool inMap = true;
+    for (int i = 0; i < pan->nRows * pan->stride; ++i) inMap &= pan->pColor[i] < 5;
+    EXPECT_TRUE(inMap);
+
+    // A panorama line replacing the colour of earlier sides: the merged map the image
+    // shared goes with it, once.
+    Loaded replaced;
+    load_text(replaced, "begin_color\nside8.tif 90\nend\nbegin_color\npan8.tif panorama\nend\n", 0,
+              false);
+    ASSERT_EQ(replaced.status, 0);
+    EXPECT_EQ(replaced.pano->nColors, 3);
+    EXPECT_EQ(replaced.pano->pPanImage->nRows, 90);
+
     // A 4-byte top image with 8-bit sides.
     Loaded mixed;
     load_text(mixed, "top.tif top\nbegin_color\nside8.tif 90\nend\n", 0, false);

@@ -9,6 +9,7 @@ int cmd_version(int argc, char **argv);
 int cmd_decode(int argc, char **argv);
 int cmd_info(int argc, char **argv);
 int cmd_pick(int argc, char **argv);
+int cmd_render(int argc, char **argv);
 
 const Command kCommands[] = {
     {"version", "version", cmd_version},
@@ -20,6 +21,11 @@ const Command kCommands[] = {
     {"info", "info FILE.pan [--sphere] [--depth 8|24]", cmd_info},
     {"pick", "pick FILE (--az A --el E | --x X --y Y --size WxH [--az A] [--el E] [--fov F])",
      cmd_pick},
+    {"render",
+     "render FILE [--az A] [--el E] [--fov F] [--size WxH] [--antialias] [--motion-blur]\n"
+     "  [--stereo OFFSET] [--8bit] [--views N] [--sprites] [--time MS] [--highlight [ID]]\n"
+     "  -o OUT.png",
+     cmd_render},
     {nullptr, nullptr, nullptr},
 };
 

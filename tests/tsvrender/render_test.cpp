@@ -1,0 +1,157 @@
+// tsvrender render end to end: a striped panorama file rendered at known azimuths,
+// several views turning once around, 8-bit output through the palette, clamps
+// reported, and bad arguments.
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "test_support.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string out, err;
+};
+
+std::string slurp_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ToolRun run_render(const std::string &arguments) {
+    const std::string out = scratch_path("render_stdout.txt"),
+                      err = scratch_path("render_stderr.txt");
+    const std::string command =
+        std::string(TSVRENDER_PATH) + " render " + arguments + " >" + out + " 2>" + err;
+    const int status = system(command.c_str());
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp_file(out), slurp_file(err)};
+}
+
+Picture read_rgb_png(const std::string &path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture p;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+    image.format = PNG_FORMAT_RGB;
+    p = Picture{(int)image.width, (int)image.height, 3, {}};
+    p.samples.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.samples.data(), 0, nullptr)) p = Picture{};
+    return p;
+}
+
+// 360 columns (one per degree) by 120 rows: red and green carry the column number.
+std::string striped_panorama() {
+    Picture p{360, 120, 3, {}};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 360; ++x)
+            p.samples.insert(p.samples.end(), {(uint8_t)(x & 255), (uint8_t)(x >> 8), 99});
+    TiffOptions rgb;
+    rgb.photometric = 2;
+    const std::string path = scratch_path("stripes.tif");
+    EXPECT_TRUE(write_tiff(path, p, rgb));
+    return path;
+}
+
+int column_at(const Picture &p, int x, int y) {
+    return p.at(x, y, 0) + 256 * p.at(x, y, 1);
+}
+
+} // namespace
+
+TEST(TsvrenderRender, ViewsShowThePredictedColumns) {
+    const std::string pan = striped_panorama(), png = scratch_path("view.png");
+    ToolRun r = run_render(pan + " --az 90 --fov 60 --size 120x80 -o " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"azimuth\": 90, \"elevation\": 0, \"twist\": 0, \"fov\": 60"),
+              std::string::npos)
+        << r.out;
+    Picture view = read_rgb_png(png);
+    ASSERT_EQ(view.width, 120);
+    ASSERT_EQ(view.height, 80);
+    // Column x looks along azimuth 90 + atan(tan(30) (2x + 1 - 120) / 120).
+    for (int x : {0, 30, 60, 119}) {
+        double want = 90 + atan(tan(M_PI / 6) * (2 * x + 1 - 120) / 120) * 180 / M_PI;
+        EXPECT_NEAR(column_at(view, x, 40), want, 1.5) << x;
+    }
+
+    // Four views turning once around, each named by its number.
+    const std::string base = scratch_path("turn.png");
+    r = run_render(pan + " --views 4 --az 10 --size 40x30 --antialias -o " + base);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (int k = 0; k < 4; ++k) {
+        char name[32];
+        snprintf(name, sizeof name, "turn-%03d.png", k);
+        Picture v = read_rgb_png(scratch_path(name));
+        ASSERT_EQ(v.width, 40) << name;
+        EXPECT_NEAR(column_at(v, 20, 15), 10 + 90 * k, 2) << name;
+    }
+    EXPECT_NE(r.out.find("\"azimuth\": 280"), std::string::npos) << r.out;
+}
+
+TEST(TsvrenderRender, ClampsAreReported) {
+    // 120 rows of 360 columns: a 100-degree view of a square window is taller than the
+    // panorama and is narrowed.
+    const std::string pan = striped_panorama(), png = scratch_path("narrow.png");
+    ToolRun r = run_render(pan + " --fov 100 --el 30 --size 100x100 -o " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    double r0 = 360 / (2 * M_PI), want = 2 * atan(60 / r0) * 180 / M_PI;
+    double fov = 0, el = 1;
+    ASSERT_EQ(sscanf(r.out.c_str() + r.out.find("\"elevation\""),
+                     "\"elevation\": %lf, \"twist\": 0, \"fov\": %lf", &el, &fov),
+              2)
+        << r.out;
+    EXPECT_NEAR(fov, want, 0.01);
+    EXPECT_NEAR(el, 0, 1e-3);
+}
+
+TEST(TsvrenderRender, EightBitThroughThePalette) {
+    Picture indices{360, 120, 1, {}};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 360; ++x) indices.samples.push_back((uint8_t)(x / 45));
+    TiffOptions palette;
+    palette.photometric = 3;
+    palette.bits = 4;
+    const std::string pan = scratch_path("palette.tif"), png = scratch_path("eight.png");
+    ASSERT_TRUE(write_tiff(pan, indices, palette));
+    ToolRun r = run_render(pan + " --8bit --az 100 --size 60x40 -o " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture view = read_rgb_png(png);
+    ASSERT_EQ(view.width, 60);
+    const std::vector<uint8_t> rgb = fixture_palette_rgb(4);
+    // Azimuth 100 lies in the third eighth: index 2.
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(view.at(30, 20, c), rgb[2 * 3 + c]) << c;
+}
+
+TEST(TsvrenderRender, BadArguments) {
+    const std::string pan = striped_panorama(), png = scratch_path("bad.png");
+    struct Case {
+        std::string arguments;
+        int exitCode;
+    } cases[] = {
+        {pan, 2},                                        // no -o
+        {pan + " --size 1x1 -o " + png, 2},              // too small
+        {pan + " --size 16385x2 -o " + png, 2},          // too large
+        {pan + " --fov 180 -o " + png, 2},               // no field of view
+        {pan + " --az north -o " + png, 2},              // not a number
+        {pan + " --views 0 -o " + png, 2},               // no views
+        {pan + " --twirl 3 -o " + png, 2},               // unknown option
+        {"-o " + png, 2},                                // no file
+        {scratch_path("missing.pan") + " -o " + png, 1}, // cannot be read
+        {pan + " --8bit -o " + png, 1},                  // a 24-bit panorama
+    };
+    for (const Case &c : cases) {
+        ToolRun r = run_render(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
+        EXPECT_FALSE(r.err.empty()) << c.arguments;
+    }
+}
