@@ -274,6 +274,29 @@ TEST(ControlFile, SpriteSlots) {
     EXPECT_FLOAT_EQ(first.pano->pSprites[0]->negElev, -10);
 }
 
+TEST(ControlFile, SpriteFramesAndRateComeFromTheFileUnlessGiven) {
+    struct Case {
+        const char *line;
+        int nFrames, xSteps;
+        float rate;
+    } cases[] = {
+        {"anim.gif 0 1", 3, 3, 4},            // 100 / 25 hundredths
+        {"anim.gif 3 1 Rate=0.5", 3, 3, 0.5}, // given
+        {"anim.gif 1*3 1", 3, 1, 4},          // the layout's own count
+    };
+    for (const Case &c : cases) {
+        Loaded l;
+        load_text(l, std::string("pan.tif panorama\nbegin_sprite\nbegin_color\n") + c.line +
+                         "\nend\nend\n");
+        ASSERT_EQ(l.status, 0) << c.line;
+        const SvrSprite *s = l.pano->pSprites[0];
+        EXPECT_EQ(s->nFrames, c.nFrames) << c.line;
+        EXPECT_EQ(s->xSteps, c.xSteps) << c.line;
+        EXPECT_FLOAT_EQ(s->rate, c.rate) << c.line;
+        EXPECT_EQ(s->pFrames->nRows, 24) << c.line; // the frames side by side
+    }
+}
+
 TEST(ControlFile, SeventeenthSpriteReplacesTheSixteenth) {
     std::string text = "pan.tif panorama\nbegin_sprite\nbegin_color\n";
     for (int i = 0; i < 17; ++i) text += "sprite.tif 1 " + std::to_string(i) + "\n";
