@@ -24,7 +24,7 @@ const Command kCommands[] = {
     {"render",
      "render FILE [--az A] [--el E] [--fov F] [--size WxH] [--antialias] [--motion-blur]\n"
      "  [--stereo OFFSET] [--8bit] [--views N] [--sprites] [--time MS] [--highlight [ID]]\n"
-     "  -o OUT.png",
+     "  [--sphere [--twist T]] -o OUT.png",
      cmd_render},
     {nullptr, nullptr, nullptr},
 };
