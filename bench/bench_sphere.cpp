@@ -118,7 +118,8 @@ void BM_MemcpyFloor(benchmark::State &state) {
 #ifdef TSV_HAVE_OPENCV
 // The same view drawn from a 2048 x 1024 equirectangular picture (8 MB, the size of
 // the eight 4-byte tables) with maps computed beforehand.
-void BM_OpenCVRemapNearest(benchmark::State &state) {
+// Fixed-point maps (cv::convertMaps to CV_16SC2) are OpenCV's fastest form.
+void remap_nearest(benchmark::State &state, bool fixedMaps) {
     cv::setNumThreads(1);
     const int W = (int)state.range(0), H = (int)state.range(1);
     cv::Mat src(1024, 2048, CV_8UC4);
@@ -140,6 +141,12 @@ void BM_OpenCVRemapNearest(benchmark::State &state) {
             mapY.at<float>(r, c) = (float)((el / M_PI + 0.5) * 1023);
         }
     }
+    if (fixedMaps) {
+        cv::Mat fixedXY, unused;
+        cv::convertMaps(mapX, mapY, fixedXY, unused, CV_16SC2, true);
+        mapX = fixedXY;
+        mapY = unused;
+    }
     cv::Mat dst(H, W, CV_8UC4);
     for (auto _ : state) {
         cv::remap(src, dst, mapX, mapY, cv::INTER_NEAREST);
@@ -148,7 +155,17 @@ void BM_OpenCVRemapNearest(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * W * H);
 }
+void BM_OpenCVRemapNearest(benchmark::State &state) {
+    remap_nearest(state, false);
+}
+void BM_OpenCVRemapNearestFixedMaps(benchmark::State &state) {
+    remap_nearest(state, true);
+}
 BENCHMARK(BM_OpenCVRemapNearest)
+    ->Args({1024, 768})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVRemapNearestFixedMaps)
     ->Args({1024, 768})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);

@@ -298,8 +298,9 @@ void prepare_cell(Gif &g, uint8_t *cell) {
     const Rect &r = g.previous;
     int32_t xEnd = std::min(r.left + r.width, g.cellWidth);
     int32_t yEnd = std::min(r.top + r.height, g.cellHeight);
+    if (r.top >= yEnd) return;
     for (int32_t x = r.left; x < xEnd; ++x)
-        if (r.top < yEnd) memset(cell + (size_t)x * g.cellHeight + r.top, g.fill, yEnd - r.top);
+        memset(cell + (size_t)x * g.cellHeight + r.top, g.fill, yEnd - r.top);
 }
 
 bool read_image(Gif &g) {

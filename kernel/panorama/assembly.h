@@ -16,6 +16,10 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float l,
 SvrStatus svr_color_map_merge(const SvrImage *src, const uint8_t *map, int count, uint8_t **outMap,
                               int *outCount, uint8_t table[256]);
 
+// The entry of `map` (`count` entries) nearest to the 6-byte entry `e` by squared
+// distance over the 8-bit intensities; the first of equal distances wins.
+int svr_color_map_nearest(const uint8_t *map, int count, const uint8_t *e);
+
 // Unifies the colour maps of a loaded 8-bit panorama (flag 0: a single panoramic image
 // whose own map is compacted first; flag 1: sides already merged). Base 2600.
 SvrStatus svr_color_map_unify(SvrPanorama *pano, int flag);

@@ -29,7 +29,14 @@ bool same_coarse(const uint8_t *a, const uint8_t *b) {
     return a[0] / 8 == b[0] / 8 && a[2] / 8 == b[2] / 8 && a[4] / 8 == b[4] / 8;
 }
 
-int nearest(const uint8_t *map, int count, const uint8_t *e) {
+bool has_index_plane(const SvrImage *img) {
+    return img->pColor && img->bytesPerPixel == 1 && img->rowLength > 0 && img->nRows > 0 &&
+           img->stride >= img->rowLength;
+}
+
+} // namespace
+
+int svr_color_map_nearest(const uint8_t *map, int count, const uint8_t *e) {
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < count; ++i) {
@@ -43,13 +50,6 @@ int nearest(const uint8_t *map, int count, const uint8_t *e) {
     }
     return best;
 }
-
-bool has_index_plane(const SvrImage *img) {
-    return img->pColor && img->bytesPerPixel == 1 && img->rowLength > 0 && img->nRows > 0 &&
-           img->stride >= img->rowLength;
-}
-
-} // namespace
 
 SvrStatus svr_color_map_merge(const SvrImage *src, const uint8_t *map, int count, uint8_t **outMap,
                               int *outCount, uint8_t table[256]) {
@@ -86,7 +86,8 @@ SvrStatus svr_color_map_merge(const SvrImage *src, const uint8_t *map, int count
     for (int i = 0; i < 256; ++i)
         if (place[i] >= count) memcpy(merged + (size_t)place[i] * 6, source_entry(i), 6);
     for (int i = 0; i < 256; ++i) {
-        if (used[i] && place[i] < 0) place[i] = nearest(merged, total, source_entry(i));
+        if (used[i] && place[i] < 0)
+            place[i] = svr_color_map_nearest(merged, total, source_entry(i));
         table[i] = (uint8_t)(place[i] < 0 ? 0 : place[i]);
     }
     for (int i = srcColors; i < 256; ++i) table[i] = table[0];

@@ -58,7 +58,7 @@ bool svr_split_control_line(const char *raw, ControlLine &line) {
     size_t headStart = 0;
     while (headStart < headEnd && is_space(text[headStart])) ++headStart;
     if (headEnd == 0) { // no inner white space: all head
-        line.head = text.substr(headStart);
+        line.head = text.substr(wordStart);
         line.last.clear();
     } else {
         line.head = text.substr(headStart, headEnd - headStart);

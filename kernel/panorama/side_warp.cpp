@@ -82,18 +82,6 @@ struct Cap {
     uint8_t table[256] = {};
 };
 
-int nearest_entry(const uint8_t *map, int count, const uint8_t *e) {
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < count; ++i) {
-        const uint8_t *c = map + (size_t)i * 6;
-        long dr = (long)c[0] - e[0], dg = (long)c[2] - e[2], db = (long)c[4] - e[4];
-        long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = i;
-    }
-    return best;
-}
-
 void prepare_cap(Cap &cap, const SvrImage *img, int kind, double capAngle, double l,
                  const SvrPanorama *pano) {
     cap.plane = plane_of(img, kind);
@@ -107,7 +95,7 @@ void prepare_cap(Cap &cap, const SvrImage *img, int kind, double capAngle, doubl
     const int colors = img->pColorMap ? std::min(img->nColors, 256) : 0;
     for (int i = 0; i < 256; ++i) {
         const uint8_t *e = i < colors ? img->pColorMap + (size_t)i * 6 : kBlack;
-        cap.table[i] = (uint8_t)nearest_entry(pano->pColorMap, pano->nColors, e);
+        cap.table[i] = (uint8_t)svr_color_map_nearest(pano->pColorMap, pano->nColors, e);
     }
 }
 

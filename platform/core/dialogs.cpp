@@ -133,7 +133,6 @@ PlatWindow *plat_dialog_create(PlatModule *module, int id, PlatWindow *owner, Pl
     PlatWindow *dlg = plat_window_make(dialog_class, t->title, style, x, y, width, height, owner,
                                        nullptr, nullptr, proc ? proc : plat_default_proc);
     if (!dlg) return nullptr;
-    dlg->module = module;
     PlatWindow *previous = nullptr;
     for (int i = 0; i < t->count; i++) {
         const PlatControlTemplate &ct = t->controls[i];

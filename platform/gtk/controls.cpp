@@ -12,12 +12,11 @@ void on_clicked(GtkWidget *, gpointer data) {
     if (PlatWindow *w = live(data)) plat_input_click(w);
 }
 
-void on_toggled(GtkToggleButton *button, gpointer data) {
+void on_toggled(GtkToggleButton *, gpointer data) {
     PlatWindow *w = live(data);
     if (!w) return;
     plat_input_click(w);
     plat_gtk_control_changed(w); // the model may disagree with GTK's toggle
-    (void)button;
 }
 
 void on_edit(GtkEditable *editable, gpointer data) {
@@ -43,7 +42,7 @@ void on_combo_popup(GObject *combo, GParamSpec *, gpointer data) {
         if (shown) plat_input_combo_open(w);
 }
 
-GtkWidget *make_widget(PlatWindow *w, GtkView *v) {
+GtkWidget *make_widget(PlatWindow *w) {
     PlatControl &c = *w->control;
     std::string label = plat_gtk_mnemonic(w->title);
     GtkWidget *widget = nullptr;
@@ -76,12 +75,12 @@ GtkWidget *make_widget(PlatWindow *w, GtkView *v) {
     case PLAT_CTL_UPDOWN: {
         widget = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tsv-updown");
-        v->spin_up = gtk_button_new_from_icon_name("pan-up-symbolic", GTK_ICON_SIZE_MENU);
-        v->spin_down = gtk_button_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_MENU);
-        g_signal_connect(v->spin_up, "clicked", G_CALLBACK(on_spin_up), w);
-        g_signal_connect(v->spin_down, "clicked", G_CALLBACK(on_spin_down), w);
-        gtk_box_pack_start(GTK_BOX(widget), v->spin_up, TRUE, TRUE, 0);
-        gtk_box_pack_start(GTK_BOX(widget), v->spin_down, TRUE, TRUE, 0);
+        GtkWidget *up = gtk_button_new_from_icon_name("pan-up-symbolic", GTK_ICON_SIZE_MENU);
+        GtkWidget *down = gtk_button_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_MENU);
+        g_signal_connect(up, "clicked", G_CALLBACK(on_spin_up), w);
+        g_signal_connect(down, "clicked", G_CALLBACK(on_spin_down), w);
+        gtk_box_pack_start(GTK_BOX(widget), up, TRUE, TRUE, 0);
+        gtk_box_pack_start(GTK_BOX(widget), down, TRUE, TRUE, 0);
         break;
     }
     case PLAT_CTL_PROGRESS:
@@ -105,7 +104,7 @@ void plat_gtk_control_created(PlatWindow *w) {
     GtkView *dialog = gtk_view(w->owner);
     if (!dialog || !dialog->fixed) return;
     plat_gtk_syncing++;
-    v->widget = make_widget(w, v);
+    v->widget = make_widget(w);
     gtk_widget_set_size_request(v->widget, w->rect.right - w->rect.left,
                                 w->rect.bottom - w->rect.top);
     gtk_fixed_put(GTK_FIXED(dialog->fixed), v->widget, w->rect.left, w->rect.top);

@@ -14,7 +14,6 @@ struct GtkView {
     GtkWidget *menubar = nullptr;
     GtkWidget *scroll[2] = {nullptr, nullptr};                   // horizontal, vertical
     GtkWidget *widget = nullptr;                                 // a control's widget
-    GtkWidget *spin_up = nullptr, *spin_down = nullptr;          // an up-down control's arrows
     int pending_w = -1, pending_h = -1, pending_allocations = 0; // a resize we asked for
     int user_w = 0, user_h = 0; // a resize the user made, told to the window when idle
     bool user_resize_queued = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         char pattern[] = "/tmp/tsv_fuzz_settings_XXXXXX";
         if (!mkdtemp(pattern)) abort();
         folder = pattern;
+        atexit([] { std::filesystem::remove_all(folder); });
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         std::string tessaview = folder + "/tessaview";
         mkdir(tessaview.c_str(), 0700);

@@ -377,7 +377,10 @@ TEST_F(GifDecoder, AnimationsComposeFramesWithTheirDisposal) {
         Frame frames[3] = {frame(12, 9, 8, 0),
                            c.smallSecond ? frame(6, 4, 8, 3) : frame(12, 9, 8, 3),
                            frame(5, 4, 8, 6)};
-        if (c.smallSecond) frames[1].left = 3, frames[1].top = 2;
+        if (c.smallSecond) {
+            frames[1].left = 3;
+            frames[1].top = 2;
+        }
         frames[2].left = 7;
         frames[2].top = 5;
         for (int k = 0; k < 3; ++k) {

@@ -274,6 +274,29 @@ TEST(ControlFile, SpriteSlots) {
     EXPECT_FLOAT_EQ(first.pano->pSprites[0]->negElev, -10);
 }
 
+TEST(ControlFile, SpriteFramesAndRateComeFromTheFileUnlessGiven) {
+    struct Case {
+        const char *line;
+        int nFrames, xSteps;
+        float rate;
+    } cases[] = {
+        {"anim.gif 0 1", 3, 3, 4},            // 100 / 25 hundredths
+        {"anim.gif 3 1 Rate=0.5", 3, 3, 0.5}, // given
+        {"anim.gif 1*3 1", 3, 1, 4},          // the layout's own count
+    };
+    for (const Case &c : cases) {
+        Loaded l;
+        load_text(l, std::string("pan.tif panorama\nbegin_sprite\nbegin_color\n") + c.line +
+                         "\nend\nend\n");
+        ASSERT_EQ(l.status, 0) << c.line;
+        const SvrSprite *s = l.pano->pSprites[0];
+        EXPECT_EQ(s->nFrames, c.nFrames) << c.line;
+        EXPECT_EQ(s->xSteps, c.xSteps) << c.line;
+        EXPECT_FLOAT_EQ(s->rate, c.rate) << c.line;
+        EXPECT_EQ(s->pFrames->nRows, 24) << c.line; // the frames side by side
+    }
+}
+
 TEST(ControlFile, SeventeenthSpriteReplacesTheSixteenth) {
     std::string text = "pan.tif panorama\nbegin_sprite\nbegin_color\n";
     for (int i = 0; i < 17; ++i) text += "sprite.tif 1 " + std::to_string(i) + "\n";
@@ -345,6 +368,30 @@ TEST(ControlFile, EightBitPanoramasShareOneMap) {
     load_text(single, "pan8.tif panorama\n", 0, false);
     ASSERT_EQ(single.status, 0);
     EXPECT_EQ(single.pano->nColors, 3);
+
+    // Sides over a panoramic image read with a map of its own: its three colours come
+    // into the panorama's map first, the sides' red and blue after them, and every
+    // pixel indexes that one map.
+    Loaded over;
+    load_text(over,
+              "begin_color\npan8.tif panorama\nside8.tif 120\nside8.tif 120\nside8.tif 120\nend\n",
+              0, false);
+    ASSERT_EQ(over.status, 0);
+    const SvrImage *pan = over.pano->pPanImage;
+    EXPECT_EQ(over.pano->nColors, 5);
+    EXPECT_EQ(pan->pColorMap, over.pano->pColorMap);
+    bool inMap = true;
+    for (int i = 0; i < pan->nRows * pan->stride; ++i) inMap &= pan->pColor[i] < 5;
+    EXPECT_TRUE(inMap);
+
+    // A panorama line replacing the colour of earlier sides: the merged map the image
+    // shared goes with it, once.
+    Loaded replaced;
+    load_text(replaced, "begin_color\nside8.tif 90\nend\nbegin_color\npan8.tif panorama\nend\n", 0,
+              false);
+    ASSERT_EQ(replaced.status, 0);
+    EXPECT_EQ(replaced.pano->nColors, 3);
+    EXPECT_EQ(replaced.pano->pPanImage->nRows, 90);
 
     // A 4-byte top image with 8-bit sides.
     Loaded mixed;

@@ -1,6 +1,7 @@
 #include "project.h"
 
 #include "fixtures.h"
+#include "gif_writer.h"
 #include "test_support.h"
 
 #include <cstdlib>
@@ -86,6 +87,15 @@ void write_project(const std::string &folder) {
         return std::vector<uint8_t>{uint8_t(x * 20), 0, 0};
     });
     write_rgb("black24.tif", 540, 250, [](int, int) { return std::vector<uint8_t>{0, 0, 0}; });
+    std::vector<GifFrame> frames(3);
+    for (int f = 0; f < 3; ++f) {
+        frames[f].indices.assign(8 * 4, uint8_t(f + 1));
+        frames[f].delayCs = 25;
+        frames[f].transparent = 0;
+    }
+    if (!write_gif(g_folder + "/anim.gif", 8, 4, frames,
+                   {0, 0, 0, 200, 0, 0, 0, 200, 0, 0, 0, 200}))
+        abort();
     Picture colorful = picture(64, 32, 3, [](int x, int y) {
         return std::vector<uint8_t>{uint8_t(x * 4), uint8_t(y * 8), uint8_t((x * y) % 256)};
     });

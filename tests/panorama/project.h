@@ -18,6 +18,7 @@
 //   toplink.tif  16 x 16 grey 7
 //   sprite.tif   12 x 6 RGB; sprite8.tif 12 x 6 palette
 //   black24.tif  540 x 250 RGB black
+//   anim.gif     8 x 4, three frames of 25 hundredths of a second
 //   pan.jpg      64 x 32 colourful JPEG
 const std::string &project_folder();
 

@@ -20,10 +20,13 @@ fi
 
 example=$2
 out=$3
-wait_for() { # file, seconds
+trap 'echo "failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+appears() { # file, seconds
     for _ in $(seq $((10 * $2))); do [ -e "$1" ] && return 0; sleep 0.1; done
-    echo "timed out waiting for $1" >&2
     return 1
+}
+wait_for() { # file, seconds
+    appears "$1" "$2" || { echo "timed out waiting for $1" >&2; return 1; }
 }
 
 TSV_PLATFORM=gtk TSV_EXAMPLE_OUT=$out "$example" &
@@ -33,10 +36,15 @@ wait_for "$out/origin" 20
 sleep 0.5
 read -r x y < "$out/origin"
 
-xdotool mousemove $((x + 20)) $((y - 12)) click 1 # "Picture" on the menu bar, above the client
-sleep 0.7
-xdotool mousemove $((x + 40)) $((y + 12)) click 1 # its first item, "Mark"
-wait_for "$out/marked" 20
+# On a busy machine the popup may open late: try again after closing whatever opened.
+for _ in 1 2 3; do
+    xdotool mousemove $((x + 20)) $((y - 12)) click 1 # "Picture" on the menu bar, above the client
+    sleep 0.7
+    xdotool mousemove $((x + 40)) $((y + 12)) click 1 # its first item, "Mark"
+    appears "$out/marked" 5 && break
+    xdotool key Escape
+done
+wait_for "$out/marked" 1
 sleep 1 # the popup closes and GTK draws the framebuffer again
 
 size=$(identify -format '%wx%h' "$out/framebuffer.png")
@@ -53,7 +61,7 @@ screen_matches "after the menu click"
 
 # A key press moves the marker: the framebuffer changes and the screen follows.
 before=$(md5sum < "$out/framebuffer.png")
-xdotool search --name "Platform Example" windowfocus --sync
+timeout 10 xdotool search --name "Platform Example" windowfocus --sync
 xdotool key Right
 for _ in $(seq 50); do [ "$(md5sum < "$out/framebuffer.png")" != "$before" ] && break; sleep 0.1; done
 if [ "$(md5sum < "$out/framebuffer.png")" = "$before" ]; then

@@ -108,3 +108,24 @@ TEST_F(Messages, ClosingDestroysByDefault) {
     EXPECT_FALSE(plat_window_valid(w));
     EXPECT_EQ(of_kind(PLAT_MSG_DESTROY).size(), 1u);
 }
+
+TEST_F(Messages, ResizingKeepsThePictureAndReportsTheNewClientSize) {
+    PlatWindow *w = open_window(10, 10);
+    PlatRect dot = {2, 2, 3, 3};
+    plat_dc_fill_rect(plat_dc_get(w), &dot, 0x123456);
+    PlatRect outer = plat_window_rect(w);
+    delivered().clear();
+    plat_window_move(w, outer.left + 5, outer.top, outer.right - outer.left + 6,
+                     outer.bottom - outer.top + 4);
+    auto moves = of_kind(PLAT_MSG_MOVE), sizes = of_kind(PLAT_MSG_SIZE);
+    ASSERT_EQ(moves.size(), 1u);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(PLAT_X(moves[0].lparam), outer.left + 5);
+    EXPECT_EQ(PLAT_X(sizes[0].lparam), 16);
+    EXPECT_EQ(PLAT_Y(sizes[0].lparam), 14);
+    EXPECT_EQ(plat_test_pixel(w, 2, 2), 0x123456u);   // kept
+    EXPECT_EQ(plat_test_pixel(w, 15, 13), 0xFFFFFFu); // new: the class background
+    plat_window_move(w, outer.left + 5, outer.top, outer.right - outer.left + 6,
+                     outer.bottom - outer.top + 4);
+    EXPECT_EQ(of_kind(PLAT_MSG_SIZE).size(), 1u); // nothing changed, nothing sent
+}

@@ -2,37 +2,12 @@
 // through window points.
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
 #include "test_support.h"
+#include "tool_run.h"
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-ToolRun tsvrender(const std::string &arguments) {
-    const std::string out = scratch_path("pick_stdout.txt"), err = scratch_path("pick_stderr.txt");
-    const std::string command =
-        std::string(TSVRENDER_PATH) + " " + arguments + " >" + out + " 2>" + err;
-    const int status = system(command.c_str());
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
-}
 
 // A full-circle panorama of 360 columns (one per degree) and 120 rows; link id 5 covers
 // azimuths 90 to 100 within 10 degrees of the horizon, link id 7 (no text) azimuths 200
@@ -79,7 +54,7 @@ TEST(Pick, KnownDirectionsAndWindowPoints) {
         {"--x 160 --y 0 --size 320x240 --az 95 --fov 60", 0, "null"}, // above the area
     };
     for (const Case &c : cases) {
-        ToolRun r = tsvrender("pick " + pan + " " + c.args);
+        ToolRun r = run_tool("pick " + pan + " " + c.args);
         ASSERT_EQ(r.exitCode, 0) << c.args << ": " << r.err;
         EXPECT_NE(r.out.find("\"linkId\": " + std::to_string(c.id) + ","), std::string::npos)
             << c.args << ": " << r.out;
@@ -94,35 +69,14 @@ TEST(Pick, BadArgumentsAndFiles) {
          {"", "--az 1 --el 2", " --az 1", " --x 5 --y 5", " --x 400 --y 5 --size 320x240",
           " --az nan --el 0", " --az 1 --el 0 --bogus 3"}) {
         std::string a = args;
-        ToolRun r = tsvrender("pick " + (a.empty() || a[0] == '-' ? a : pan + a));
+        ToolRun r = run_tool("pick " + (a.empty() || a[0] == '-' ? a : pan + a));
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_FALSE(r.err.empty()) << args;
     }
-    ToolRun r = tsvrender("pick /no/such/file.pan --az 0 --el 0");
+    ToolRun r = run_tool("pick /no/such/file.pan --az 0 --el 0");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("/no/such/file.pan"), std::string::npos) << r.err;
 }
-
-#ifdef TSVDEMO_PATH
-namespace {
-
-// The demo project, written by the generator when it is missing or older than it.
-const std::string &demo_project() {
-    static std::string dir;
-    if (dir.empty()) {
-        namespace fs = std::filesystem;
-        const std::string d = PICK_DEMO_PROJECT, stamp = d + ".stamp";
-        if (!fs::exists(stamp) || fs::last_write_time(stamp) < fs::last_write_time(TSVDEMO_PATH)) {
-            const std::string command = std::string(TSVDEMO_PATH) + " " + d + " >/dev/null 2>&1";
-            EXPECT_EQ(system(command.c_str()), 0);
-            EXPECT_TRUE(write_file(stamp, "written\n"));
-        }
-        dir = d;
-    }
-    return dir;
-}
-
-} // namespace
 
 TEST(Pick, HotAreasOfTheDemo) {
     // Eight pillars at every 45 degrees carry links 1 to 8, the sun (azimuth 160, 24 degrees
@@ -140,15 +94,14 @@ TEST(Pick, HotAreasOfTheDemo) {
         {"--x 0 --y 120 --size 320x240 --az 30 --fov 60", 1, "\"partial.pan\""},
     };
     const std::string dir = demo_project();
+    if (dir.empty()) GTEST_SKIP() << "no demo generator";
     for (const Case &c : cases) {
-        const std::string command = "cd " + dir + " && " + TSVRENDER_PATH + " pick demo.pan " +
-                                    c.args + " >" + scratch_path("demo_pick.txt") + " 2>&1";
-        ASSERT_EQ(system(command.c_str()), 0) << c.args;
-        const std::string out = slurp(scratch_path("demo_pick.txt"));
+        ToolRun r = run_tool(std::string("pick demo.pan ") + c.args, dir);
+        ASSERT_EQ(r.exitCode, 0) << c.args << ": " << r.err;
+        const std::string &out = r.out;
         EXPECT_NE(out.find("\"linkId\": " + std::to_string(c.id) + ","), std::string::npos)
             << c.args << ": " << out;
         EXPECT_NE(out.find(std::string("\"linkValue\": ") + c.value), std::string::npos)
             << c.args << ": " << out;
     }
 }
-#endif

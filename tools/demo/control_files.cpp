@@ -9,7 +9,7 @@
 namespace {
 
 std::string format(const char *fmt, double a, double b) {
-    char text[128];
+    char text[256];
     snprintf(text, sizeof text, fmt, a, b);
     return text;
 }
@@ -28,6 +28,12 @@ std::string side_line(const std::string &name, const SideEntry &s) {
 
 const char kBirdOptions[] = "Azim=%g Elev=%g Rate=12 Size=2 Dist=30 PaintLevel=1 ChromaKey=1 "
                             "RedLow=0 RedHigh=4 GreenLow=0 GreenHigh=4 BlueLow=0 BlueHigh=4";
+
+// The swallow: frames in a row, wrapping animation (behaviour 2), its options.
+std::string bird_line(const char *file, double azimuth) {
+    return "    " + std::string(file) + " " + std::to_string(kBirdFrames) + " 2 " +
+           format(kBirdOptions, azimuth, kBirdElevation) + "\n";
+}
 
 } // namespace
 
@@ -65,10 +71,10 @@ std::string demo_control_file() {
          "link_value 8 @SPRITE ID=bird Rate=0\n"
          "link_value 9 chime.wav\n";
     f += "\nbegin_sprite\n  begin_color\n";
-    f += "    bird.gif 8 2 " + format(kBirdOptions, kBirdAzimuth, kBirdElevation) + "\n";
+    f += bird_line("bird.gif", kBirdAzimuth);
     f += "    gull.gif 3 0 Azim=100 Elev=12 Size=1.5\n";
     f += "  end\n  begin_depth\n";
-    f += "    bird_depth.gif 8 2 " + format(kBirdOptions, kBirdAzimuth, kBirdElevation) + "\n";
+    f += bird_line("bird_depth.gif", kBirdAzimuth);
     f += "  end\nend\n";
     f += "\nbegin_background\n  begin_color\n";
     f += format("    sky_up.jpg top/angle=%g\n", kTopAngle, 0);
@@ -120,7 +126,7 @@ std::string cube_control_file(bool eightBit) {
          "link_value 9 chime.wav\n";
     // Sprite azimuths count from the left edge of the first face, like the sides.
     f += "\nbegin_sprite\n  begin_color\n";
-    f += "    bird.gif 8 2 " + format(kBirdOptions, kBirdAzimuth + 45, kBirdElevation) + "\n";
+    f += bird_line("bird.gif", kBirdAzimuth + 45);
     f += "  end\nend\n";
     // The faces come last: a sphere is assembled from cube faces only when the last section
     // holds no side of the cylinder (the link sides are such sides).

@@ -119,7 +119,7 @@ void write_sphere(const Scene &scene, Output &out) {
 }
 
 void write_sprites(Output &out) {
-    SpriteFrames swallow = draw_swallow();
+    SpriteFrames swallow = draw_swallow(kBirdFrames);
     out.done(write_gif(out.path("bird.gif"), swallow.width, swallow.height, swallow.frames,
                        swallow.palette, kBirdDelay, 0));
     SpriteFrames depth = depth_frames(swallow, kBirdDepth);

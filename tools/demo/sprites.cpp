@@ -176,7 +176,7 @@ SpriteFrames make_frames(int width, int height, int count, const std::vector<uin
 
 } // namespace
 
-SpriteFrames draw_swallow() {
+SpriteFrames draw_swallow(int frames) {
     std::vector<uint8_t> pal = shaded_palette({{{40, 50, 92}},
                                                {{58, 78, 140}},
                                                {{236, 232, 222}},
@@ -184,8 +184,9 @@ SpriteFrames draw_swallow() {
                                                {{235, 150, 40}},
                                                {{250, 250, 250}}},
                                               32);
-    return make_frames(96, 64, 8, pal,
-                       [](cairo_t *cr, int k) { swallow(cr, 0.95 * std::sin(2 * kPi * k / 8)); });
+    return make_frames(96, 64, frames, pal, [frames](cairo_t *cr, int k) {
+        swallow(cr, 0.95 * std::sin(2 * kPi * k / frames));
+    });
 }
 
 SpriteFrames draw_gull() {

@@ -12,8 +12,8 @@ struct SpriteFrames {
     std::vector<uint8_t> palette; // 3 bytes per entry, a power of two entries
 };
 
-// A swallow flapping its wings through eight frames.
-SpriteFrames draw_swallow();
+// A swallow flapping its wings once through the frames.
+SpriteFrames draw_swallow(int frames);
 // A gull with wings down, level and up: the three frames of a flock bird.
 SpriteFrames draw_gull();
 // The swallow's depth map: value where the bird is, 0 around it (no transparency).

@@ -105,16 +105,17 @@ void write_report() {
     if (!fb) return;
     cairo_surface_t *s = cairo_image_surface_create_for_data((unsigned char *)fb,
                                                              CAIRO_FORMAT_RGB24, w, h, stride * 4);
-    // Written aside and renamed, so that a reader never sees half a picture.
+    // Files are written aside and renamed, so that a reader never sees half of one.
     std::string png = g.out + "/framebuffer.png";
     if (cairo_surface_write_to_png(s, (png + ".part").c_str()) == CAIRO_STATUS_SUCCESS)
         rename((png + ".part").c_str(), png.c_str());
     cairo_surface_destroy(s);
     int x, y;
     plat_window_client_origin(g.main, &x, &y);
-    if (FILE *f = fopen((g.out + "/origin").c_str(), "w")) {
+    std::string origin = g.out + "/origin";
+    if (FILE *f = fopen((origin + ".part").c_str(), "w")) {
         fprintf(f, "%d %d\n", x, y);
-        fclose(f);
+        if (fclose(f) == 0) rename((origin + ".part").c_str(), origin.c_str());
     }
     if (g.marked && !g.mark_reported) {
         if (FILE *f = fopen((g.out + "/marked").c_str(), "w")) fclose(f);

@@ -23,7 +23,8 @@ const Command kCommands[] = {
      cmd_pick},
     {"render",
      "render FILE [--az A] [--el E] [--fov F] [--size WxH] [--antialias] [--motion-blur]\n"
-     "  [--stereo OFFSET] [--8bit] [--views N] -o OUT.png",
+     "  [--stereo OFFSET] [--8bit] [--views N] [--sprites] [--time MS] [--highlight [ID]]\n"
+     "  [--sphere [--twist T]] -o OUT.png",
      cmd_render},
     {nullptr, nullptr, nullptr},
 };

@@ -6,24 +6,32 @@
 // fills a RenderJob, load_panorama builds the panorama, render_view renders and
 // writes one view.
 #include "cli.h"
+#include "compose.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char kUsage[] =
     "usage: tsvrender render FILE [--az A] [--el E] [--fov F] [--size WxH] [--antialias]\n"
     "                            [--motion-blur] [--stereo OFFSET] [--8bit] [--views N]\n"
-    "                            -o OUT.png\n";
+    "                            [--sprites] [--time MS] [--highlight [ID]]\n"
+    "                            [--sphere [--twist T]] -o OUT.png\n";
 
 struct RenderJob {
     std::string file, out;
-    double azimuth = 0, elevation = 0, fov = 60, stereo = 0;
+    double azimuth = 0, elevation = 0, fov = 60, stereo = 0, twist = 0;
     int width = 640, height = 480, views = 1;
     int32_t flags = 0;
     bool eightBit = false;
+    bool sprites = false;
+    bool sphere = false; // a panorama created in sphere mode: free rolling, straight up and down
+    double timeMs = 0;
+    int highlight = -1; // link value to highlight, 0 all with a text; -1 none
 };
 
 int usage_error(const std::string &why) {
@@ -37,11 +45,23 @@ bool read_angle(const Args &args, const char *name, double &out) {
 
 // Returns 0, or the exit code of a usage error.
 int parse_render(int argc, char **argv, RenderJob &job) {
+    // --highlight takes an optional link value: taken out before the common parsing.
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (strcmp(argv[i], "--highlight") != 0) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        long id = 0;
+        if (i + 1 < argc && parse_int(argv[i + 1], 0, 255, id)) ++i;
+        job.highlight = (int)id;
+    }
     Args args;
-    if (!parse_args(argc, argv, {"antialias", "motion-blur", "8bit"}, args))
+    if (!parse_args((int)rest.size(), rest.data(),
+                    {"antialias", "motion-blur", "8bit", "sprites", "sphere"}, args))
         return usage_error("bad arguments");
-    const char *known[] = {"az",          "el",     "fov",  "size",  "antialias",
-                           "motion-blur", "stereo", "8bit", "views", "o"};
+    const char *known[] = {"az",   "el",    "fov", "size",    "antialias", "motion-blur", "stereo",
+                           "8bit", "views", "o",   "sprites", "time",      "sphere",      "twist"};
     for (const auto &o : args.options) {
         bool ok = false;
         for (const char *k : known) ok = ok || o.first == k;
@@ -52,8 +72,11 @@ int parse_render(int argc, char **argv, RenderJob &job) {
     if (!args.get("o")) return usage_error("-o OUT.png is required");
     job.out = args.get("o");
     if (!read_angle(args, "az", job.azimuth) || !read_angle(args, "el", job.elevation) ||
-        !read_angle(args, "fov", job.fov))
+        !read_angle(args, "fov", job.fov) || !read_angle(args, "twist", job.twist))
         return usage_error("angles are numbers of degrees");
+    job.sphere = args.has("sphere");
+    if (args.has("twist") && !job.sphere)
+        return usage_error("--twist rolls sphere views: add --sphere");
     if (!(job.fov > 0 && job.fov < 180)) return usage_error("--fov is above 0 and below 180");
     if (args.has("size") &&
         (!parse_size(args.get("size"), job.width, job.height) || job.width < 2 || job.height < 2 ||
@@ -71,12 +94,16 @@ int parse_render(int argc, char **argv, RenderJob &job) {
     if (args.has("antialias")) job.flags |= SVR_PROJECT_ANTIALIAS;
     if (args.has("motion-blur")) job.flags |= SVR_PROJECT_MOTION_BLUR;
     job.eightBit = args.has("8bit");
+    job.sprites = args.has("sprites");
+    if (args.has("time") &&
+        (!parse_float(args.get("time"), job.timeMs) || !(job.timeMs >= 0 && job.timeMs < 1e12)))
+        return usage_error("--time is a number of milliseconds, 0 or more");
     return 0;
 }
 
 // The panorama of the job's file; 8-bit colour-mapped when asked for, else 24-bit.
 SvrStatus load_panorama(const RenderJob &job, SvrPanorama **pano) {
-    SvrStatus status = SvrCreatePanorama(pano, 0);
+    SvrStatus status = SvrCreatePanorama(pano, job.sphere ? 1 : 0);
     if (status == SVR_OK) status = SvrPromote24(*pano, job.eightBit ? 0 : 1);
     if (status == SVR_OK) status = SvrReadControlFile(*pano, job.file.c_str());
     return status;
@@ -94,9 +121,10 @@ std::string view_path(const RenderJob &job, int index) {
 }
 
 // Renders the view into img and writes it; returns the exit code.
-int render_view(const RenderJob &job, SvrPanorama *pano, SvrView *view, SvrImage *img,
-                const std::string &path) {
+int render_view(const RenderJob &job, SvrPanorama *pano, SvrView *view, SvrWindow *win,
+                SvrImage *img, const std::string &path) {
     SvrStatus status = SvrProjectImage(pano, view, img, job.flags);
+    if (status == SVR_OK && job.sprites) status = compose_sprites(pano, view, win, img, job.timeMs);
     if (status != SVR_OK) {
         report_failure(job.file.c_str(), status);
         return 1;
@@ -135,7 +163,12 @@ int cmd_render(int argc, char **argv) {
     if (status != SVR_OK) {
         report_failure(job.file.c_str(), status);
         code = 1;
-    } else if (job.eightBit && pano->pPanImage && pano->pPanImage->bytesPerPixel != 1) {
+    } else if (job.highlight >= 0 && (status = SvrPreviewHot(pano, job.highlight)) != SVR_OK) {
+        report_failure(job.file.c_str(), status);
+        code = 1;
+    } else if (job.eightBit &&
+               (pano->pSphere ? pano->bytesPerPixel != 1
+                              : pano->pPanImage && pano->pPanImage->bytesPerPixel != 1)) {
         fprintf(stderr,
                 "tsvrender render: %s: --8bit needs an 8-bit panorama (its images are "
                 "read as 24-bit colour)\n",
@@ -145,10 +178,17 @@ int cmd_render(int argc, char **argv) {
     for (int k = 0; code == 0 && k < job.views; ++k) {
         SvrViewHome(view);
         view->fov = (float)job.fov;
+        // Sphere views turn their frame too, so that --el 90 looks straight down.
+        view->sphereMode = job.sphere ? 1 : 0;
         SvrViewRightLeft(view, (float)(job.azimuth + 360.0 * k / job.views));
-        view->elevation = (float)job.elevation;
+        if (job.sphere) {
+            SvrViewUpDown(view, (float)-job.elevation);
+            SvrViewTwist(view, (float)job.twist);
+        } else {
+            view->elevation = (float)job.elevation;
+        }
         view->offset[0] = (float)job.stereo;
-        code = render_view(job, pano, view, img, view_path(job, k));
+        code = render_view(job, pano, view, &win, img, view_path(job, k));
     }
     if (img) {
         SvrImageFree(img);
