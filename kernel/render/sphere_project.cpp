@@ -72,17 +72,19 @@ inline void row_ray(const SphereRays &rays, int32_t r, float row[3]) {
     for (int a = 0; a < 3; ++a) row[a] = rays.start[a] + (float)r * rays.down[a];
 }
 
-// Eight columns at a time, then the rest one by one. The picture is drawn in strips of
-// columns so that the cells read by one row are still cached for the next.
+// A vector of columns at a time, then the rest one by one. The picture is drawn in
+// strips of columns so that the cells read by one row are still cached for the next.
 constexpr int32_t kStripColumns = 64;
 
-template <int BPP, bool BLEND>
+template <int BPP, bool BLEND, typename VF, typename VI>
 inline __attribute__((always_inline)) void standard_rows(const SphereRays &rays,
                                                          const SphereTables &t,
                                                          const uint32_t *palette, SvrImage *out) {
+    constexpr int kLanes = sizeof(VF) / sizeof(float);
     const int32_t W = out->rowLength, H = out->nRows;
     const float *R = rays.right;
-    const SphereV8f lanes = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    VF lanes;
+    for (int k = 0; k < kLanes; ++k) lanes[k] = (float)k;
     for (int32_t c0 = 0; c0 < W; c0 += kStripColumns) {
         const int32_t c1 = W - c0 < kStripColumns ? W : c0 + kStripColumns;
         for (int32_t r = 0; r < H; ++r) {
@@ -90,16 +92,16 @@ inline __attribute__((always_inline)) void standard_rows(const SphereRays &rays,
             float row[3];
             row_ray(rays, r, row);
             int32_t c = c0;
-            for (; c + 8 <= c1; c += 8) {
-                const SphereV8f column = (float)c + lanes;
-                const SphereV8f x = row[0] + column * R[0], y = row[1] + column * R[1],
-                                z = row[2] + column * R[2];
-                SphereV8i octantV, cellV;
+            for (; c + kLanes <= c1; c += kLanes) {
+                const VF column = (float)c + lanes;
+                const VF x = row[0] + column * R[0], y = row[1] + column * R[1],
+                         z = row[2] + column * R[2];
+                VI octantV, cellV;
                 svr_sphere_cells(x, y, z, t.n1, &octantV, &cellV);
-                int32_t octant[8], cell[8];
+                int32_t octant[kLanes], cell[kLanes];
                 memcpy(octant, &octantV, sizeof octant);
                 memcpy(cell, &cellV, sizeof cell);
-                for (int k = 0; k < 8; ++k)
+                for (int k = 0; k < kLanes; ++k)
                     put<BLEND>(dst + 4 * (c + k), cell_pixel<BPP>(t, palette, octant[k], cell[k]));
             }
             for (; c < c1; ++c)
@@ -110,23 +112,32 @@ inline __attribute__((always_inline)) void standard_rows(const SphereRays &rays,
     }
 }
 
-// Wide vector units where the processor has them; the arithmetic is the same.
-#define SPHERE_WIDE __attribute__((target_clones("avx2", "default")))
-SPHERE_WIDE void standard_4(const SphereRays &rays, const SphereTables &t, SvrImage *out) {
-    standard_rows<4, false>(rays, t, nullptr, out);
+// Eight lanes where the processor has AVX2, else four; the arithmetic is the same.
+using StandardRows = void (*)(const SphereRays &, const SphereTables &, const uint32_t *,
+                              SvrImage *);
+
+template <int BPP, bool BLEND>
+void standard_narrow(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                     SvrImage *out) {
+    standard_rows<BPP, BLEND, SphereV4f, SphereV4i>(rays, t, palette, out);
 }
-SPHERE_WIDE void standard_4_blend(const SphereRays &rays, const SphereTables &t, SvrImage *out) {
-    standard_rows<4, true>(rays, t, nullptr, out);
+
+#if defined(__x86_64__) || defined(__i386__)
+template <int BPP, bool BLEND>
+__attribute__((target("avx2"))) void standard_wide(const SphereRays &rays, const SphereTables &t,
+                                                   const uint32_t *palette, SvrImage *out) {
+    standard_rows<BPP, BLEND, SphereV8f, SphereV8i>(rays, t, palette, out);
 }
-SPHERE_WIDE void standard_1(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
-                            SvrImage *out) {
-    standard_rows<1, false>(rays, t, palette, out);
+
+template <int BPP, bool BLEND> StandardRows standard_for_this_processor() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? standard_wide<BPP, BLEND> : standard_narrow<BPP, BLEND>;
 }
-SPHERE_WIDE void standard_1_blend(const SphereRays &rays, const SphereTables &t,
-                                  const uint32_t *palette, SvrImage *out) {
-    standard_rows<1, true>(rays, t, palette, out);
+#else
+template <int BPP, bool BLEND> StandardRows standard_for_this_processor() {
+    return standard_narrow<BPP, BLEND>;
 }
-#undef SPHERE_WIDE
+#endif
 
 // The four rays of a pixel, a 2 x 2 grid at half-pixel spacing, folded together.
 template <int BPP>
@@ -228,17 +239,10 @@ SvrStatus svr_sphere_render_standard(const SvrPanorama *pano, const SphereRays &
     }
     uint32_t palette[256];
     if (tables.bpp == 1) svr_sphere_palette(pano, palette);
-    if (tables.bpp == 4) {
-        if (g_blurFrameValid)
-            standard_4_blend(rays, tables, out);
-        else
-            standard_4(rays, tables, out);
-    } else {
-        if (g_blurFrameValid)
-            standard_1_blend(rays, tables, palette, out);
-        else
-            standard_1(rays, tables, palette, out);
-    }
+    static const StandardRows kRows[2][2] = {
+        {standard_for_this_processor<4, false>(), standard_for_this_processor<4, true>()},
+        {standard_for_this_processor<1, false>(), standard_for_this_processor<1, true>()}};
+    kRows[tables.bpp == 1][g_blurFrameValid ? 1 : 0](rays, tables, palette, out);
     g_blurFrameValid = flags & SVR_PROJECT_MOTION_BLUR;
     out->frameDrawn = 1;
     return SVR_OK;
