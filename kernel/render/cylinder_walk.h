@@ -87,9 +87,16 @@ SvrStatus cyl_walk(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
                 if (j < j1) ops.outside(p, l, r, ts, j, j1 - j, true);
             }
             uint8_t *row = plane + (int64_t)(g.H - 1 - j0) * stride;
-            for (int j = 0; j < j1 - j0; ++j, row -= stride) {
-                memcpy(row + xl, tileL + j * ts, (size_t)ts);
-                memcpy(row + xr, tileR + j * ts, (size_t)ts);
+            if (n == kTile) { // whole bands: a copy of known size, inlined
+                for (int j = 0; j < j1 - j0; ++j, row -= stride) {
+                    memcpy(row + xl, tileL + j * ts, kTile * P);
+                    memcpy(row + xr, tileR + j * ts, kTile * P);
+                }
+            } else {
+                for (int j = 0; j < j1 - j0; ++j, row -= stride) {
+                    memcpy(row + xl, tileL + j * ts, (size_t)ts);
+                    memcpy(row + xr, tileR + j * ts, (size_t)ts);
+                }
             }
         }
     }
