@@ -54,8 +54,8 @@ inline double cyl_column_tangent(const CylView &g, int k) {
 // Stored row of azimuth phi (radians), always within 0..N-1.
 int cyl_stored_row(const CylView &g, double phi);
 
-// Vertical walk of a column of cosine c, starting at source position m0 - c a (m0 =
-// M / 2 for an ordinary column) with dv = c dr.
+// Vertical walk of a column of cosine c: source position M / 2 - c a at picture row
+// 0, growing by c dr per row.
 CylColumn cyl_column(const CylView &g, double c);
 
 // Cap sampling for the output rows outside the panorama. The plane coordinate of
@@ -76,12 +76,6 @@ inline int64_t cyl_clamp_int(double x, int64_t lo, int64_t hi) {
     if (!(x >= (double)lo)) return lo;
     if (x >= (double)hi) return hi;
     return (int64_t)x;
-}
-
-// Output address of picture row j (0 = top) and column x: rows are stored bottom-up.
-inline uint8_t *cyl_out_pixel(const CylView &g, uint8_t *plane, int64_t stride, int j, int x,
-                              int bpp) {
-    return plane + (int64_t)(g.H - 1 - j) * stride + (int64_t)x * bpp;
 }
 
 // The renderers. Each expects a successful cyl_setup.

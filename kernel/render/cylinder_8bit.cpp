@@ -11,28 +11,24 @@ namespace {
 struct IndexOps {
     const CylView &g;
 
-    void cap_rows(const SvrImage *cap, bool bottom, const CylPair &p, int from, int to, uint8_t *l,
-                  uint8_t *r, int64_t ts) {
+    void outside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int j, int n, bool below) {
+        const SvrImage *cap = below ? g.bottom : g.top;
         if (!cap) {
-            for (int j = from; j < to; ++j, l += ts, r += ts) *l = *r = 0;
+            for (; n > 0; --n, l += ts, r += ts) *l = *r = 0;
             return;
         }
-        CylCap cl = cyl_cap(g, cap, p.phiL, bottom), cr = cyl_cap(g, cap, p.phiR, bottom);
-        for (int j = from; j < to; ++j, l += ts, r += ts) {
+        CylCap cl = cyl_cap(g, cap, p.phiL, below), cr = cyl_cap(g, cap, p.phiR, below);
+        for (; n > 0; --n, ++j, l += ts, r += ts) {
             double y = -g.a + j * g.dr;
             *l = cap->pColor[cyl_cap_offset(g, cl, p.c, y, 1, cap->stride)];
             *r = cap->pColor[cyl_cap_offset(g, cr, p.c, y, 1, cap->stride)];
         }
     }
 
-    void pair(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts) {
+    void inside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int64_t v, int n) {
         const uint8_t *sl = g.src->pColor + p.iL * g.src->stride;
         const uint8_t *sr = g.src->pColor + p.iR * g.src->stride;
-        cap_rows(g.top, false, p, 0, p.col.above, l, r, ts);
-        l += p.col.above * ts;
-        r += p.col.above * ts;
-        int64_t v = p.col.v, dv = p.col.dv;
-        int n = p.col.count;
+        const int64_t dv = p.col.dv;
         for (; n >= 4; n -= 4, l += 4 * ts, r += 4 * ts, v += 4 * dv) {
             int64_t m0 = v >> 16, m1 = (v + dv) >> 16, m2 = (v + 2 * dv) >> 16,
                     m3 = (v + 3 * dv) >> 16;
@@ -49,7 +45,6 @@ struct IndexOps {
             *l = sl[v >> 16];
             *r = sr[v >> 16];
         }
-        cap_rows(g.bottom, true, p, p.col.above + p.col.count, g.H, l, r, ts);
     }
 };
 

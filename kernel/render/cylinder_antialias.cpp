@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -79,20 +82,56 @@ SubColumn sub_column(const CylView &g, double x, double start) {
     sc.row = g.src->pColor + sc.i * g.src->stride;
     constexpr int64_t kBig = (int64_t)1 << 60;
     sc.v = cyl_clamp_int((g.M / 2.0 + sc.c * start) * 65536, -kBig, kBig);
-    sc.step = cyl_clamp_int(sc.c * g.dr * 65536, 0, (int64_t)1 << 40);
+    // One walk in half rows: a row's two samples and the next row's follow on.
     sc.half = cyl_clamp_int(sc.c * g.dr * 32768, 0, (int64_t)1 << 40);
+    sc.step = 2 * sc.half;
     sc.top = cyl_cap(g, g.top, phi, false);
     sc.bottom = cyl_cap(g, g.bottom, phi, true);
     return sc;
 }
 
+#if defined(__SSE2__)
+// Two output rows of a column: each sub-column's walk gives four samples, two per row.
+inline uint64_t two_rows(const uint8_t *ra, int64_t va, int64_t ha, const uint8_t *rb, int64_t vb,
+                         int64_t hb) {
+    const __m128i z = _mm_setzero_si128();
+    auto pair = [](const uint8_t *row, int64_t v0, int64_t v1) {
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)px_load(row + (v0 >> 16) * 4)),
+                                  _mm_cvtsi32_si128((int)px_load(row + (v1 >> 16) * 4)));
+    };
+    // Rows r and r + 1: a at v, v + h (row r) and v + 2h, v + 3h (row r + 1); b likewise.
+    __m128i a0 = pair(ra, va, va + 2 * ha), a1 = pair(ra, va + ha, va + 3 * ha);
+    __m128i b0 = pair(rb, vb, vb + 2 * hb), b1 = pair(rb, vb + hb, vb + 3 * hb);
+    __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a0, z), _mm_unpacklo_epi8(a1, z)),
+                                _mm_add_epi16(_mm_unpacklo_epi8(b0, z), _mm_unpacklo_epi8(b1, z)));
+    __m128i packed = _mm_packus_epi16(_mm_srli_epi16(sum, 2), z);
+    return (uint64_t)_mm_cvtsi128_si64(packed);
+}
+#endif
+
+struct AntialiasColumn {
+    SubColumn a, b;
+    int lo, hi; // rows in which all four samples lie in the panorama
+};
+
 template <bool kSrc8, bool kShift> struct AntialiasOps {
     const CylView &g;
     const Source &s;
 
+    void prepare(int k, AntialiasColumn &col) {
+        double x = cyl_column_tangent(g, k);
+        col.a = sub_column(g, x, -g.a);
+        col.b = sub_column(g, x + g.d / 2, g.dr / 2 - g.a);
+        int alo, ahi, blo, bhi;
+        rows_inside(col.a, g.M, g.H, &alo, &ahi);
+        rows_inside(col.b, g.M, g.H, &blo, &bhi);
+        col.lo = std::max(alo, blo);
+        col.hi = std::max(col.lo, std::min(ahi, bhi));
+    }
+
     // Rows [from, to), each sample checked against the panorama's ends.
-    void rows_any(const SubColumn &a, const SubColumn &b, int from, int to, uint8_t *d,
-                  int64_t ts) {
+    void rows_any(const AntialiasColumn &col, int from, int to, uint8_t *d, int64_t ts) {
+        const SubColumn &a = col.a, &b = col.b;
         for (int j = from; j < to; ++j, d += ts) {
             int64_t va = a.v + j * a.step, vb = b.v + j * b.step;
             px_store(d, px_mean4(sample_any<kSrc8, kShift>(s, a, va),
@@ -102,30 +141,39 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
         }
     }
 
-    void column(int k, uint8_t *d, int64_t ts) {
-        double x = cyl_column_tangent(g, k);
-        SubColumn a = sub_column(g, x, -g.a);
-        SubColumn b = sub_column(g, x + g.d / 2, g.dr / 2 - g.a);
-        int alo, ahi, blo, bhi;
-        rows_inside(a, g.M, g.H, &alo, &ahi);
-        rows_inside(b, g.M, g.H, &blo, &bhi);
-        const int lo = std::max(alo, blo), hi = std::max(lo, std::min(ahi, bhi));
-        rows_any(a, b, 0, lo, d, ts);
-        uint8_t *p = d + lo * ts;
-        int64_t va = a.v + lo * a.step, vb = b.v + lo * b.step;
+    void rows_inside_panorama(const AntialiasColumn &col, int from, int to, uint8_t *d,
+                              int64_t ts) {
+        const SubColumn &a = col.a, &b = col.b;
         const int64_t sa = a.step, sb = b.step, ha = a.half, hb = b.half;
-        for (int n = hi - lo; n > 0; --n, p += ts, va += sa, vb += sb)
-            px_store(p, px_mean4(sample_in<kSrc8, kShift>(s, a, va >> 16),
+        int64_t va = a.v + from * sa, vb = b.v + from * sb;
+        int n = to - from;
+#if defined(__SSE2__)
+        if (!kSrc8 && !kShift) {
+            for (; n >= 2; n -= 2, d += 2 * ts, va += 2 * sa, vb += 2 * sb) {
+                uint64_t two = two_rows(a.row, va, ha, b.row, vb, hb);
+                px_store(d, (uint32_t)two);
+                px_store(d + ts, (uint32_t)(two >> 32));
+            }
+        }
+#endif
+        for (; n > 0; --n, d += ts, va += sa, vb += sb)
+            px_store(d, px_mean4(sample_in<kSrc8, kShift>(s, a, va >> 16),
                                  sample_in<kSrc8, kShift>(s, a, (va + ha) >> 16),
                                  sample_in<kSrc8, kShift>(s, b, vb >> 16),
                                  sample_in<kSrc8, kShift>(s, b, (vb + hb) >> 16)));
-        rows_any(a, b, hi, g.H, d + hi * ts, ts);
+    }
+
+    void rows(const AntialiasColumn &col, uint8_t *d, int64_t ts, int j0, int j1) {
+        int lo = std::clamp(col.lo, j0, j1), hi = std::clamp(col.hi, lo, j1);
+        rows_any(col, j0, lo, d, ts);
+        rows_inside_panorama(col, lo, hi, d + (lo - j0) * ts, ts);
+        rows_any(col, hi, j1, d + (hi - j0) * ts, ts);
     }
 };
 
 template <bool kSrc8, bool kShift> SvrStatus render(const CylView &g, const Source &s) {
     AntialiasOps<kSrc8, kShift> ops{g, s};
-    return cyl_walk_columns<4>(g, g.out->pColor, g.out->stride, ops);
+    return cyl_walk_columns<4, AntialiasColumn>(g, g.out->pColor, g.out->stride, ops);
 }
 
 } // namespace

@@ -13,14 +13,14 @@ struct DepthOps {
     const uint8_t *shift;
     const SvrImage *top, *bottom; // caps with a depth plane, else null
 
-    void cap_rows(const SvrImage *cap, bool below, const CylPair &p, int from, int to, uint8_t *l,
-                  uint8_t *r, int64_t ts) {
+    void outside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int j, int n, bool below) {
+        const SvrImage *cap = below ? bottom : top;
         if (!cap) {
-            for (int j = from; j < to; ++j, l += ts, r += ts) *l = *r = 0;
+            for (; n > 0; --n, l += ts, r += ts) *l = *r = 0;
             return;
         }
         CylCap cl = cyl_cap(g, cap, p.phiL, below), cr = cyl_cap(g, cap, p.phiR, below);
-        for (int j = from; j < to; ++j, l += ts, r += ts) {
+        for (; n > 0; --n, ++j, l += ts, r += ts) {
             double y = -g.a + j * g.dr;
             *l = cap->pDepth[cyl_cap_offset(g, cl, p.c, y, 1, cap->rowLength)];
             *r = cap->pDepth[cyl_cap_offset(g, cr, p.c, y, 1, cap->rowLength)];
@@ -35,16 +35,11 @@ struct DepthOps {
         return g.src->pDepth[i * g.M + m];
     }
 
-    void pair(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts) {
-        cap_rows(top, false, p, 0, p.col.above, l, r, ts);
-        l += p.col.above * ts;
-        r += p.col.above * ts;
-        int64_t v = p.col.v;
-        for (int n = 0; n < p.col.count; ++n, v += p.col.dv, l += ts, r += ts) {
+    void inside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int64_t v, int n) {
+        for (; n > 0; --n, v += p.col.dv, l += ts, r += ts) {
             *l = at(p.iL, v >> 16);
             *r = at(p.iR, v >> 16);
         }
-        cap_rows(bottom, true, p, p.col.above + p.col.count, g.H, l, r, ts);
     }
 };
 

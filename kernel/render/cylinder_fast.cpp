@@ -10,16 +10,16 @@ namespace {
 struct FastOps {
     const CylView &g;
 
-    void pair(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts) {
-        const uint8_t *sl = g.src->pColor + p.iL * g.src->stride;
-        const uint8_t *sr = g.src->pColor + p.iR * g.src->stride;
-        int j = 0;
-        for (; j < p.col.above; ++j, l += ts, r += ts) {
+    void outside(const CylPair &, uint8_t *l, uint8_t *r, int64_t ts, int, int n, bool) {
+        for (; n > 0; --n, l += ts, r += ts) {
             px_store(l, 0);
             px_store(r, 0);
         }
-        int64_t v = p.col.v, dv = p.col.dv;
-        int n = p.col.count;
+    }
+    void inside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int64_t v, int n) {
+        const uint8_t *sl = g.src->pColor + p.iL * g.src->stride;
+        const uint8_t *sr = g.src->pColor + p.iR * g.src->stride;
+        const int64_t dv = p.col.dv;
         for (; n >= 4; n -= 4, l += 4 * ts, r += 4 * ts, v += 4 * dv) {
             int64_t m0 = (v >> 16) * 4, m1 = ((v + dv) >> 16) * 4;
             int64_t m2 = ((v + 2 * dv) >> 16) * 4, m3 = ((v + 3 * dv) >> 16) * 4;
@@ -36,10 +36,6 @@ struct FastOps {
             int64_t m = (v >> 16) * 4;
             px_store(l, px_load(sl + m));
             px_store(r, px_load(sr + m));
-        }
-        for (j = p.col.above + p.col.count; j < g.H; ++j, l += ts, r += ts) {
-            px_store(l, 0);
-            px_store(r, 0);
         }
     }
 };

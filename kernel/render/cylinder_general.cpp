@@ -50,33 +50,32 @@ template <bool kSrc8, bool kBlur, bool kShift> struct GeneralOps {
     const Source &s;
     const Cap *top, *bottom;
 
-    void cap_rows(const Cap *cap, bool below, double phi, double c, int from, int to, uint8_t *d,
+    void cap_rows(const Cap *cap, bool below, double phi, double c, int j, int n, uint8_t *d,
                   int64_t ts) {
         if (!cap) {
-            for (int j = from; j < to; ++j, d += ts) put_fill<kBlur>(d);
+            for (; n > 0; --n, d += ts) put_fill<kBlur>(d);
             return;
         }
         const SvrImage *img = cap->img;
         CylCap geo = cyl_cap(g, img, phi, below);
-        for (int j = from; j < to; ++j, d += ts) {
+        for (; n > 0; --n, ++j, d += ts) {
             const uint8_t *p = img->pColor + cyl_cap_offset(g, geo, c, -g.a + j * g.dr,
                                                             img->bytesPerPixel, img->stride);
             put<kBlur>(d, img->bytesPerPixel == 1 ? cap->pal.entry[*p] : px_load(p));
         }
     }
 
-    void column(const CylPair &p, int64_t i, double phi, uint8_t *d, int64_t ts) {
-        cap_rows(top, false, phi, p.c, 0, p.col.above, d, ts);
-        d += p.col.above * ts;
-        int64_t v = p.col.v;
-        for (int n = 0; n < p.col.count; ++n, v += p.col.dv, d += ts)
-            put<kBlur>(d, pano_sample<kSrc8, kShift>(s, i, v >> 16));
-        cap_rows(bottom, true, phi, p.c, p.col.above + p.col.count, g.H, d, ts);
+    void outside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int j, int n, bool below) {
+        const Cap *cap = below ? bottom : top;
+        cap_rows(cap, below, p.phiL, p.c, j, n, l, ts);
+        cap_rows(cap, below, p.phiR, p.c, j, n, r, ts);
     }
 
-    void pair(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts) {
-        column(p, p.iL, p.phiL, l, ts);
-        column(p, p.iR, p.phiR, r, ts);
+    void inside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int64_t v, int n) {
+        for (; n > 0; --n, v += p.col.dv, l += ts, r += ts) {
+            put<kBlur>(l, pano_sample<kSrc8, kShift>(s, p.iL, v >> 16));
+            put<kBlur>(r, pano_sample<kSrc8, kShift>(s, p.iR, v >> 16));
+        }
     }
 };
 

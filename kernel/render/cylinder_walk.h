@@ -1,12 +1,12 @@
 // The walk shared by the fast path, the general and 8-bit renderers and the depth
-// projection: mirrored column pairs, rendered through a small tile.
+// projection: mirrored column pairs, rendered through small tiles.
 //
 // A column is a walk along one stored row of the panorama, but the output is stored
 // by rows: writing it column by column touches one cache line per pixel and, at
 // power-of-two widths, evicts them all again before the neighbouring column comes.
-// So a band of pairs is first rendered column by column into two tiles (the band's
-// left and right columns, 64 bytes per tile row), then each tile row is copied into
-// its output row.
+// So a band of pairs is rendered a chunk of rows at a time, column by column, into
+// two tiles (the band's left and right columns, 128 bytes per tile row) that stay in
+// the first-level cache, and each tile row is then copied into its output row.
 #ifndef KERNEL_CYLINDER_WALK_H
 #define KERNEL_CYLINDER_WALK_H
 
@@ -26,32 +26,31 @@ struct CylPair {
 };
 
 // Walks every pair of the view into `plane` (P bytes per pixel, stride bytes per row,
-// bottom-up). ops.pair(pair, left, right, tileStride) writes picture rows 0 .. H-1 of
-// both columns, row j at left + j * tileStride (and right likewise). With kCopyIn
-// the tiles start out holding the output's pixels (for renderers that blend).
-// Returns 1 when the tiles cannot be allocated.
+// bottom-up). For each pair and chunk of rows the walk calls
+//   ops.outside(pair, l, r, ts, j, n, below)  n rows from picture row j lying above
+//                                             (below false) or below the panorama;
+//   ops.inside(pair, l, r, ts, v, n)          n rows sampling positions v, v + dv, ...
+// where l and r point to the first of the rows in the left and right column and the
+// next row is ts bytes further on. With kCopyIn the tiles start out holding the
+// output's pixels (for renderers that blend). Returns 1 when the tiles cannot be
+// allocated.
 template <int P, bool kCopyIn, class Ops>
 SvrStatus cyl_walk(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
-    constexpr int kTile = 128 / P; // pairs per band
+    constexpr int kTile = 128 / P; // pairs per band: 128 bytes a tile row
+    constexpr int kChunk = 64;     // rows per turn: both tiles stay in the first-level cache
     const int pairs = ((g.W - 1) >> 1) + 1;
-    uint8_t *tiles = (uint8_t *)svr_malloc((size_t)2 * kTile * P * g.H);
+    uint8_t *tiles = (uint8_t *)svr_malloc((size_t)2 * kTile * P * kChunk);
     if (!tiles) return SVR_ERR_MEMORY;
-    uint8_t *tileL = tiles, *tileR = tiles + (size_t)kTile * P * g.H;
+    uint8_t *tileL = tiles, *tileR = tiles + (size_t)kTile * P * kChunk;
+    CylPair band[kTile];
     for (int k0 = 0; k0 < pairs; k0 += kTile) {
         const int n = pairs - k0 < kTile ? pairs - k0 : kTile;
         const int64_t ts = (int64_t)n * P;
         const int64_t xl = (int64_t)k0 * P, xr = (int64_t)(g.W - k0 - n) * P;
-        if (kCopyIn) {
-            const uint8_t *row = plane + (int64_t)(g.H - 1) * stride;
-            for (int j = 0; j < g.H; ++j, row -= stride) {
-                memcpy(tileL + j * ts, row + xl, (size_t)ts);
-                memcpy(tileR + j * ts, row + xr, (size_t)ts);
-            }
-        }
         for (int e = 0; e < n; ++e) {
             int k = k0 + e;
             double theta = atan(cyl_column_tangent(g, k));
-            CylPair p;
+            CylPair &p = band[e];
             p.c = cos(theta);
             p.phiL = g.azimuth + theta;
             // The middle column of an odd width belongs to one pair: the right
@@ -60,21 +59,38 @@ SvrStatus cyl_walk(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
             p.iL = cyl_stored_row(g, p.phiL);
             p.iR = cyl_stored_row(g, p.phiR);
             p.col = cyl_column(g, p.c);
-            ops.pair(p, tileL + (int64_t)e * P, tileR + (int64_t)(n - 1 - e) * P, ts);
-            // Ask for the output lines of a slice of the rows now, while the walks
-            // compute, so the copy below does not wait for each line.
-            for (int j = e * g.H / n, to = (e + 1) * g.H / n; j < to; ++j) {
-                uint8_t *row = plane + (int64_t)(g.H - 1 - j) * stride;
-                for (int64_t x = 0; x < ts; x += 64) {
-                    __builtin_prefetch(row + xl + x, 1);
-                    __builtin_prefetch(row + xr + x, 1);
+        }
+        for (int j0 = 0; j0 < g.H; j0 += kChunk) {
+            const int j1 = j0 + kChunk < g.H ? j0 + kChunk : g.H;
+            if (kCopyIn) {
+                const uint8_t *row = plane + (int64_t)(g.H - 1 - j0) * stride;
+                for (int j = 0; j < j1 - j0; ++j, row -= stride) {
+                    memcpy(tileL + j * ts, row + xl, (size_t)ts);
+                    memcpy(tileR + j * ts, row + xr, (size_t)ts);
                 }
             }
-        }
-        uint8_t *row = plane + (int64_t)(g.H - 1) * stride;
-        for (int j = 0; j < g.H; ++j, row -= stride) {
-            memcpy(row + xl, tileL + j * ts, (size_t)ts);
-            memcpy(row + xr, tileR + j * ts, (size_t)ts);
+            for (int e = 0; e < n; ++e) {
+                const CylPair &p = band[e];
+                uint8_t *l = tileL + (int64_t)e * P, *r = tileR + (int64_t)(n - 1 - e) * P;
+                const int above = p.col.above, end = p.col.above + p.col.count;
+                int j = j0;
+                if (j < above) {
+                    int m = (above < j1 ? above : j1) - j;
+                    ops.outside(p, l, r, ts, j, m, false);
+                    j += m, l += m * ts, r += m * ts;
+                }
+                if (j < j1 && j < end) {
+                    int m = (end < j1 ? end : j1) - j;
+                    ops.inside(p, l, r, ts, p.col.v + (int64_t)(j - above) * p.col.dv, m);
+                    j += m, l += m * ts, r += m * ts;
+                }
+                if (j < j1) ops.outside(p, l, r, ts, j, j1 - j, true);
+            }
+            uint8_t *row = plane + (int64_t)(g.H - 1 - j0) * stride;
+            for (int j = 0; j < j1 - j0; ++j, row -= stride) {
+                memcpy(row + xl, tileL + j * ts, (size_t)ts);
+                memcpy(row + xr, tileR + j * ts, (size_t)ts);
+            }
         }
     }
     svr_free(tiles);
@@ -82,18 +98,25 @@ SvrStatus cyl_walk(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
 }
 
 // The same tiling for renderers that produce single columns left to right:
-// ops.column(k, dst, tileStride) writes picture rows 0 .. H-1 of output column k.
-template <int P, class Ops>
+// ops.prepare(k, state) sets up output column k of a band, ops.rows(state, dst, ts,
+// j0, j1) writes its picture rows j0 .. j1-1, row j at dst + (j - j0) * ts.
+template <int P, class State, class Ops>
 SvrStatus cyl_walk_columns(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
-    constexpr int kTile = 128 / P;
-    uint8_t *tile = (uint8_t *)svr_malloc((size_t)kTile * P * g.H);
+    constexpr int kTile = 128 / P, kChunk = 64;
+    uint8_t *tile = (uint8_t *)svr_malloc((size_t)kTile * P * kChunk);
     if (!tile) return SVR_ERR_MEMORY;
+    State band[kTile];
     for (int k0 = 0; k0 < g.W; k0 += kTile) {
         const int n = g.W - k0 < kTile ? g.W - k0 : kTile;
         const int64_t ts = (int64_t)n * P, x = (int64_t)k0 * P;
-        for (int e = 0; e < n; ++e) ops.column(k0 + e, tile + (int64_t)e * P, ts);
-        uint8_t *row = plane + (int64_t)(g.H - 1) * stride;
-        for (int j = 0; j < g.H; ++j, row -= stride) memcpy(row + x, tile + j * ts, (size_t)ts);
+        for (int e = 0; e < n; ++e) ops.prepare(k0 + e, band[e]);
+        for (int j0 = 0; j0 < g.H; j0 += kChunk) {
+            const int j1 = j0 + kChunk < g.H ? j0 + kChunk : g.H;
+            for (int e = 0; e < n; ++e) ops.rows(band[e], tile + (int64_t)e * P, ts, j0, j1);
+            uint8_t *row = plane + (int64_t)(g.H - 1 - j0) * stride;
+            for (int j = 0; j < j1 - j0; ++j, row -= stride)
+                memcpy(row + x, tile + j * ts, (size_t)ts);
+        }
     }
     svr_free(tile);
     return SVR_OK;

@@ -106,6 +106,9 @@ TEST(CylinderEightBit, SameColoursAsThePromotedTwin) {
                  {"caps antialiased", SVR_PROJECT_ANTIALIAS, true}};
     for (const Case &c : cases) {
         if (c.caps) {
+            for (SvrImage **cap :
+                 {&p8->pTopImage, &p8->pBottomImage, &p32->pTopImage, &p32->pBottomImage})
+                svr_image_destroy(*cap);
             p8->pTopImage = copy_plane(cap8);
             p8->pBottomImage = copy_plane(cap8);
             p32->pTopImage = copy_plane(cap8);
