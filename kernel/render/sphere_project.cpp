@@ -112,7 +112,8 @@ inline __attribute__((always_inline)) void standard_rows(const SphereRays &rays,
     }
 }
 
-// Eight lanes where the processor has AVX2, else four; the arithmetic is the same.
+// Eight lanes where the processor has AVX2, else four (with SSE4.1's 32-bit multiply
+// when there); the arithmetic is the same.
 using StandardRows = void (*)(const SphereRays &, const SphereTables &, const uint32_t *,
                               SvrImage *);
 
@@ -124,6 +125,12 @@ void standard_narrow(const SphereRays &rays, const SphereTables &t, const uint32
 
 #if defined(__x86_64__) || defined(__i386__)
 template <int BPP, bool BLEND>
+__attribute__((target("sse4.1"))) void standard_sse41(const SphereRays &rays, const SphereTables &t,
+                                                      const uint32_t *palette, SvrImage *out) {
+    standard_rows<BPP, BLEND, SphereV4f, SphereV4i>(rays, t, palette, out);
+}
+
+template <int BPP, bool BLEND>
 __attribute__((target("avx2"))) void standard_wide(const SphereRays &rays, const SphereTables &t,
                                                    const uint32_t *palette, SvrImage *out) {
     standard_rows<BPP, BLEND, SphereV8f, SphereV8i>(rays, t, palette, out);
@@ -131,7 +138,9 @@ __attribute__((target("avx2"))) void standard_wide(const SphereRays &rays, const
 
 template <int BPP, bool BLEND> StandardRows standard_for_this_processor() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? standard_wide<BPP, BLEND> : standard_narrow<BPP, BLEND>;
+    if (__builtin_cpu_supports("avx2")) return standard_wide<BPP, BLEND>;
+    if (__builtin_cpu_supports("sse4.1")) return standard_sse41<BPP, BLEND>;
+    return standard_narrow<BPP, BLEND>;
 }
 #else
 template <int BPP, bool BLEND> StandardRows standard_for_this_processor() {
