@@ -82,6 +82,10 @@ inline int64_t cyl_clamp_int(double x, int64_t lo, int64_t hi) {
 SvrStatus cyl_render_fast(const CylView &g, int32_t flags); // declines with non-zero
 SvrStatus cyl_render_general(const CylView &g, SvrView *view, int32_t flags);
 SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags);
+// The antialiased renderer with its AVX2 path on or off (on needs
+// cyl_antialias_wide_supported()); both give the same pixels.
+SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t flags, bool wide);
+bool cyl_antialias_wide_supported();
 SvrStatus cyl_render_8bit(const CylView &g);
 SvrStatus cyl_project_depth(const CylView &g, SvrView *view, int32_t flags);
 

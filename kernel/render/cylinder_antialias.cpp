@@ -5,6 +5,10 @@
 // down, the second half a row and a whole row further down; the output bytes are
 // the sums of the four samples' bytes shifted right by 2. Samples outside the
 // panorama come from the caps when present, else are black. No motion blur.
+//
+// Where the processor has AVX2, a 4-byte source is fetched four output rows at a
+// time per sub-column (one load and one permutation); the other rows, and other
+// sources, go sample by sample.
 #include "cylinder.h"
 #include "cylinder_walk.h"
 #include "pixels.h"
@@ -13,6 +17,9 @@
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -32,6 +39,7 @@ struct Source {
     int M, N, bpp;
     const uint8_t *shift;
     PxPalette pal, topPal, bottomPal;
+    bool wide; // the AVX2 path: 4-byte source, no shift, positions fitting 32 bits
 };
 
 template <bool kSrc8, bool kShift>
@@ -59,9 +67,9 @@ uint32_t sample_any(const Source &s, const SubColumn &sc, int64_t v) {
     return (m < 0 ? s.topPal : s.bottomPal).entry[*p];
 }
 
-// Picture rows [lo, hi) in which both samples of the sub-column lie in the panorama.
-void rows_inside(const SubColumn &sc, int M, int H, int *lo, int *hi) {
-    int64_t limit = ((int64_t)M << 16) - 1 - sc.half; // last allowed first-sample v
+// Picture rows [lo, hi) whose first sample in the sub-column lies within 0 .. limit
+// (16.16).
+void rows_within(const SubColumn &sc, int64_t limit, int H, int *lo, int *hi) {
     if (sc.step <= 0) {
         bool in = sc.v >= 0 && sc.v <= limit;
         *lo = in ? 0 : H;
@@ -111,8 +119,60 @@ inline uint64_t two_rows(const uint8_t *ra, int64_t va, int64_t ha, const uint8_
 
 struct AntialiasColumn {
     SubColumn a, b;
-    int lo, hi; // rows in which all four samples lie in the panorama
+    int lo, hi;         // rows in which all four samples lie in the panorama
+    int wideLo, wideHi; // rows that may start four rows of the AVX2 path
 };
+
+#if defined(__x86_64__)
+// Four rows of a sub-column are eight half-row samples, and with less than a source
+// pixel per half row they lie within eight neighbouring pixels from the first: one
+// load and one permutation fetch them all.
+constexpr int kWideSpan = 8;
+
+__attribute__((target("avx2"))) inline __m256i wide_samples(const uint8_t *row, __m256i v) {
+    __m256i m = _mm256_srli_epi32(v, 16);
+    __m128i first = _mm256_castsi256_si128(m);
+    __m256i pixels =
+        _mm256_loadu_si256((const __m256i *)(row + (size_t)(uint32_t)_mm_cvtsi128_si32(first) * 4));
+    return _mm256_permutevar8x32_epi32(pixels, _mm256_sub_epi32(m, _mm256_broadcastd_epi32(first)));
+}
+
+// `groups` times four rows of a column from picture row j on; the positions fit
+// 32-bit lanes (M < 32768).
+__attribute__((target("avx2"))) void wide_rows(const AntialiasColumn &col, int j, int groups,
+                                               uint8_t *d, int64_t ts) {
+    const SubColumn &a = col.a, &b = col.b;
+    const uint8_t *rowA = a.row, *rowB = b.row;
+    const __m256i n = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i va = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(a.v + j * a.step)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32((int32_t)a.half), n));
+    __m256i vb = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(b.v + j * b.step)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32((int32_t)b.half), n));
+    const __m256i stepA = _mm256_set1_epi32((int32_t)(kWideSpan * a.half));
+    const __m256i stepB = _mm256_set1_epi32((int32_t)(kWideSpan * b.half));
+    // A row's two samples of a sub-column are neighbouring pixels of a lane: interleave
+    // their bytes, then add byte pairs into 16-bit lanes.
+    const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
+                                           4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i ones = _mm256_set1_epi8(1), z = _mm256_setzero_si256();
+    for (; groups > 0; --groups, d += 4 * ts) {
+        __m256i p = _mm256_shuffle_epi8(wide_samples(rowA, va), pairs);
+        __m256i q = _mm256_shuffle_epi8(wide_samples(rowB, vb), pairs);
+        __m256i sum =
+            _mm256_add_epi16(_mm256_maddubs_epi16(p, ones), _mm256_maddubs_epi16(q, ones));
+        // Rows 0 and 1 in the low lane, 2 and 3 in the high one.
+        __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(sum, 2), z);
+        __m128i rows01 = _mm256_castsi256_si128(packed),
+                rows23 = _mm256_extracti128_si256(packed, 1);
+        px_store(d, (uint32_t)_mm_cvtsi128_si32(rows01));
+        px_store(d + ts, (uint32_t)_mm_extract_epi32(rows01, 1));
+        px_store(d + 2 * ts, (uint32_t)_mm_cvtsi128_si32(rows23));
+        px_store(d + 3 * ts, (uint32_t)_mm_extract_epi32(rows23, 1));
+        va = _mm256_add_epi32(va, stepA);
+        vb = _mm256_add_epi32(vb, stepB);
+    }
+}
+#endif
 
 template <bool kSrc8, bool kShift> struct AntialiasOps {
     const CylView &g;
@@ -122,11 +182,20 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
         double x = cyl_column_tangent(g, k);
         col.a = sub_column(g, x, -g.a);
         col.b = sub_column(g, x + g.d / 2, g.dr / 2 - g.a);
-        int alo, ahi, blo, bhi;
-        rows_inside(col.a, g.M, g.H, &alo, &ahi);
-        rows_inside(col.b, g.M, g.H, &blo, &bhi);
-        col.lo = std::max(alo, blo);
-        col.hi = std::max(col.lo, std::min(ahi, bhi));
+        auto both = [&](int64_t limitA, int64_t limitB, int *lo, int *hi) {
+            int alo, ahi, blo, bhi;
+            rows_within(col.a, limitA, g.H, &alo, &ahi);
+            rows_within(col.b, limitB, g.H, &blo, &bhi);
+            *lo = std::max(alo, blo);
+            *hi = std::max(*lo, std::min(ahi, bhi));
+        };
+        const int64_t end = (int64_t)g.M << 16;
+        both(end - 1 - col.a.half, end - 1 - col.b.half, &col.lo, &col.hi);
+        col.wideLo = col.wideHi = 0;
+        if (s.wide && col.a.half < 65536 && col.b.half < 65536) {
+            const int64_t limit = ((int64_t)(g.M - kWideSpan + 1) << 16) - 1;
+            both(limit, limit, &col.wideLo, &col.wideHi);
+        }
     }
 
     // Rows [from, to), each sample checked against the panorama's ends.
@@ -164,6 +233,24 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
     }
 
     void rows(const AntialiasColumn &col, uint8_t *d, int64_t ts, int j0, int j1) {
+#if defined(__x86_64__)
+        if (!kSrc8 && !kShift) {
+            int from = std::clamp(col.wideLo, j0, j1);
+            int groups =
+                from < col.wideHi ? std::min((col.wideHi - from + 3) / 4, (j1 - from) / 4) : 0;
+            if (groups > 0) {
+                int to = from + 4 * groups;
+                if (j0 < from) rows_scalar(col, d, ts, j0, from);
+                wide_rows(col, from, groups, d + (from - j0) * ts, ts);
+                if (to < j1) rows_scalar(col, d + (to - j0) * ts, ts, to, j1);
+                return;
+            }
+        }
+#endif
+        rows_scalar(col, d, ts, j0, j1);
+    }
+
+    void rows_scalar(const AntialiasColumn &col, uint8_t *d, int64_t ts, int j0, int j1) {
         int lo = std::clamp(col.lo, j0, j1), hi = std::clamp(col.hi, lo, j1);
         rows_any(col, j0, lo, d, ts);
         rows_inside_panorama(col, lo, hi, d + (lo - j0) * ts, ts);
@@ -178,7 +265,7 @@ template <bool kSrc8, bool kShift> SvrStatus render(const CylView &g, const Sour
 
 } // namespace
 
-SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags) {
+SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t flags, bool wide) {
     if (g.out->bytesPerPixel != 4) return SVR_ERR_FORMAT;
     Source s{};
     s.g = &g;
@@ -194,6 +281,7 @@ SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags) {
     px_palette(g.src, &s.pal);
     px_palette(g.top, &s.topPal);
     px_palette(g.bottom, &s.bottomPal);
+    s.wide = wide && s.bpp == 4 && !s.shift && g.M < 32768;
     SvrStatus st;
     if (s.bpp == 1)
         st = s.shift ? render<true, true>(g, s) : render<true, false>(g, s);
@@ -202,4 +290,18 @@ SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags) {
     if (st) return st;
     g.out->frameDrawn = 1;
     return SVR_OK;
+}
+
+bool cyl_antialias_wide_supported() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags) {
+    static const bool wide = cyl_antialias_wide_supported();
+    return cyl_render_antialias_path(g, view, flags, wide);
 }

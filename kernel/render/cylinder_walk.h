@@ -107,6 +107,10 @@ SvrStatus cyl_walk(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
 // The same tiling for renderers that produce single columns left to right:
 // ops.prepare(k, state) sets up output column k of a band, ops.rows(state, dst, ts,
 // j0, j1) writes its picture rows j0 .. j1-1, row j at dst + (j - j0) * ts.
+//
+// A tile row covers only a few cache lines of its output row, so copying it out
+// waits for each line to arrive; the lines of the next chunk are therefore
+// requested ahead, a few rows after each column of this one.
 template <int P, class State, class Ops>
 SvrStatus cyl_walk_columns(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
     constexpr int kTile = 128 / P, kChunk = 64;
@@ -119,10 +123,28 @@ SvrStatus cyl_walk_columns(const CylView &g, uint8_t *plane, int64_t stride, Ops
         for (int e = 0; e < n; ++e) ops.prepare(k0 + e, band[e]);
         for (int j0 = 0; j0 < g.H; j0 += kChunk) {
             const int j1 = j0 + kChunk < g.H ? j0 + kChunk : g.H;
-            for (int e = 0; e < n; ++e) ops.rows(band[e], tile + (int64_t)e * P, ts, j0, j1);
+            // The next chunk: further down this band, else the top of the next band.
+            const int nextJ = j1 < g.H ? j1 : 0, nextK = j1 < g.H ? k0 : k0 + kTile;
+            const int nextRows = nextK < g.W ? (g.H - nextJ < kChunk ? g.H - nextJ : kChunk) : 0;
+            const int64_t nextBytes = (int64_t)(g.W - nextK < kTile ? g.W - nextK : kTile) * P;
+            const int perColumn = (nextRows + n - 1) / n;
+            for (int e = 0; e < n; ++e) {
+                ops.rows(band[e], tile + (int64_t)e * P, ts, j0, j1);
+                for (int j = e * perColumn; j < (e + 1) * perColumn && j < nextRows; ++j) {
+                    const uint8_t *row =
+                        plane + (int64_t)(g.H - 1 - nextJ - j) * stride + nextK * P;
+                    for (int64_t b = 0; b < nextBytes; b += 64) __builtin_prefetch(row + b, 1);
+                    __builtin_prefetch(row + nextBytes - 1, 1);
+                }
+            }
             uint8_t *row = plane + (int64_t)(g.H - 1 - j0) * stride;
-            for (int j = 0; j < j1 - j0; ++j, row -= stride)
-                memcpy(row + x, tile + j * ts, (size_t)ts);
+            if (n == kTile) { // whole bands: a copy of known size, inlined
+                for (int j = 0; j < j1 - j0; ++j, row -= stride)
+                    memcpy(row + x, tile + j * ts, kTile * P);
+            } else {
+                for (int j = 0; j < j1 - j0; ++j, row -= stride)
+                    memcpy(row + x, tile + j * ts, (size_t)ts);
+            }
         }
     }
     svr_free(tile);

@@ -4,6 +4,7 @@
 
 #include "core/image.h"
 #include "cylinder_fixture.h"
+#include "render/cylinder.h"
 
 #include <vector>
 
@@ -83,6 +84,43 @@ TEST(CylinderAntialias, MeanOfTheFourNearestSamples) {
         free_output(out);
     }
     SvrDestroyPanorama(pano);
+}
+
+TEST(CylinderAntialias, WidePathGivesTheSamePixels) {
+    // The AVX2 path fetches four rows of a sub-column at once; it must agree with the
+    // sample-by-sample path everywhere: inside, next to the panorama's ends and caps,
+    // at odd sizes, and where the step crosses a source pixel per half row.
+    if (!cyl_antialias_wide_supported()) GTEST_SKIP() << "no AVX2";
+    SvrPanorama *pano = make_pano(make_plane(400, 2400, 4, noise));
+    SvrPanorama *capped = make_pano(make_plane(400, 2400, 4, noise));
+    capped->pTopImage = make_plane(64, 64, 4, noise);
+    capped->pBottomImage = make_plane(48, 80, 4, noise);
+    struct Case {
+        const char *what;
+        SvrPanorama *pano;
+        int W, H;
+        float elevation, fov;
+    } cases[] = {{"inside", pano, 301, 203, 5, 40},
+                 {"whole height", pano, 64, 300, 0, 60},
+                 {"about a pixel per half row", pano, 100, 60, 0, 30},
+                 {"top cap", capped, 160, 121, -50, 70},
+                 {"bottom cap", capped, 161, 120, 50, 70}};
+    for (const Case &c : cases)
+        for (float azimuth : {0.0f, 123.4f, 359.9f}) {
+            std::vector<uint32_t> got[2];
+            for (bool wide : {false, true}) {
+                SvrImage *out = make_output(c.W, c.H, 4);
+                SvrView v = make_view(azimuth, c.elevation, c.fov);
+                CylView g;
+                ASSERT_EQ(cyl_setup(c.pano, &v, out, &g), 0) << c.what;
+                ASSERT_EQ(cyl_render_antialias_path(g, &v, SVR_PROJECT_ANTIALIAS, wide), 0);
+                got[wide] = pixels(out);
+                free_output(out);
+            }
+            EXPECT_TRUE(got[0] == got[1]) << c.what << " at " << azimuth;
+        }
+    SvrDestroyPanorama(pano);
+    SvrDestroyPanorama(capped);
 }
 
 TEST(CylinderEightBit, SameColoursAsThePromotedTwin) {
