@@ -5,7 +5,7 @@
 // reports the same.
 #include <gtest/gtest.h>
 
-#include "demo_project.h"
+#include "programs.h"
 #include "test_support.h"
 #include "tsv32.h"
 
@@ -35,7 +35,7 @@ struct Loaded {
     Loaded(const std::string &file, int mode, bool promote24 = false) {
         SvrCreatePanorama(&pano, mode);
         SvrPromote24(pano, promote24 ? 1 : 0);
-        status = SvrReadControlFile(pano, (demo_dir() + "/" + file).c_str());
+        status = SvrReadControlFile(pano, (demo_project() + "/" + file).c_str());
     }
     ~Loaded() { SvrDestroyPanorama(pano); }
 };
@@ -43,7 +43,7 @@ struct Loaded {
 // link_value lines of a control file, read independently of the kernel.
 std::map<int, std::string> link_values(const std::string &file) {
     std::map<int, std::string> out;
-    std::istringstream in(slurp(demo_dir() + "/" + file));
+    std::istringstream in(slurp(demo_project() + "/" + file));
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("link_value ", 0) != 0) continue;
@@ -215,7 +215,7 @@ TEST(DemoProject, VariantsLoad) {
         }
     SvrPanorama *sphere = nullptr;
     SvrCreatePanorama(&sphere, 1);
-    EXPECT_EQ(SvrReadControlFile(sphere, (demo_dir() + "/sphere.jpg").c_str()), 0);
+    EXPECT_EQ(SvrReadControlFile(sphere, (demo_project() + "/sphere.jpg").c_str()), 0);
     EXPECT_NE(sphere->pSphere->pFaceColor[0], nullptr);
     SvrDestroyPanorama(sphere);
 }
@@ -333,11 +333,9 @@ TEST(DemoProject, InfoShowsWhatTheGeneratorWrote) {
     };
     for (const Expect &c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string out = scratch_path("info.json");
-        const std::string command = std::string(TSVRENDER_PATH) + " info " + demo_dir() + "/" +
-                                    c.file + c.option + " >" + out;
-        ASSERT_EQ(system(command.c_str()), 0);
-        const std::string json = slurp(out);
+        const ToolRun run = run_tsvrender("info " + demo_project() + "/" + c.file + c.option);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string &json = run.out;
         for (const std::string &part : c.parts)
             EXPECT_NE(json.find(part), std::string::npos) << part;
         for (const auto &link : link_values(c.file)) {
