@@ -6,7 +6,6 @@
 #include "programs.h"
 #include "test_support.h"
 
-#include <cstdio>
 
 namespace {
 

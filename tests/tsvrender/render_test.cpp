@@ -8,7 +8,6 @@
 #include "test_support.h"
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
