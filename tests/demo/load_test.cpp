@@ -8,6 +8,7 @@
 #include "programs.h"
 #include "test_support.h"
 #include "tsv32.h"
+#include "view/view_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,14 +74,7 @@ View render(SvrPanorama *pano, float azimuth, float elevation, float fov, int w,
     v.azimuth = azimuth;
     v.elevation = elevation;
     v.fov = fov;
-    // The spherical renderer follows the view's frame.
-    const double a = azimuth * kDeg, e = elevation * kDeg;
-    const float dir[3] = {(float)(cos(e) * cos(a)), (float)(cos(e) * sin(a)), (float)sin(e)};
-    const float down[3] = {(float)(-sin(e) * cos(a)), (float)(-sin(e) * sin(a)), (float)cos(e)};
-    const float right[3] = {(float)-sin(a), (float)cos(a), 0.0f};
-    memcpy(v.dir, dir, sizeof dir);
-    memcpy(v.down, down, sizeof down);
-    memcpy(v.right, right, sizeof right);
+    svr_view_set_frame(&v, azimuth, elevation); // the spherical renderer follows the frame
     View view{w, h, {}, {}};
     EXPECT_EQ(SvrProjectImage(pano, &v, out, 0), 0);
     EXPECT_NEAR(v.azimuth, azimuth, 1e-3) << "view clamped";
