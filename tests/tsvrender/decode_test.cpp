@@ -6,7 +6,6 @@
 #include "programs.h"
 #include "test_support.h"
 
-
 namespace {
 
 Picture through_palette(const Picture &indices, int bits) {
