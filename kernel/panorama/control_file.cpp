@@ -149,7 +149,20 @@ SvrStatus begin_read(ReadState &rd) {
 
 // ---- Sides -------------------------------------------------------------------
 
+// Caps read while faces were being collected serve the cylinder as well.
+void adopt_cap_faces(ReadState &rd) {
+    SvrPanorama *pano = rd.pano;
+    SvrImage **caps[2] = {&pano->pTopImage, &pano->pBottomImage};
+    for (int i = 0; i < 2; ++i) {
+        SvrImage *&face = rd.faces[kTopFace + i];
+        if (face && face->pColor && !(*caps[i] && (*caps[i])->pColor)) std::swap(face, *caps[i]);
+    }
+}
+
 SvrStatus warp_side(ReadState &rd, SvrImage *img, double start, double l, double r) {
+    // A side makes the sphere come from the cylinder, so the caps collected as cube
+    // faces fill above and below it here as they would in a cylinder.
+    if (rd.pano->pSphere && rd.kind == SVR_PLANE_COLOR) adopt_cap_faces(rd);
     return svr_side_warp(img, rd.pano, (float)start, (float)l, (float)r, rd.kind);
 }
 
@@ -424,16 +437,6 @@ SvrStatus finish_cylinder(ReadState &rd) {
     }
     if (pan->pColor) pano->bytesPerPixel = pan->bytesPerPixel;
     return SVR_OK;
-}
-
-// Caps read while faces were being collected serve the cylinder as well.
-void adopt_cap_faces(ReadState &rd) {
-    SvrPanorama *pano = rd.pano;
-    SvrImage **caps[2] = {&pano->pTopImage, &pano->pBottomImage};
-    for (int i = 0; i < 2; ++i) {
-        SvrImage *&face = rd.faces[kTopFace + i];
-        if (face && face->pColor && !(*caps[i] && (*caps[i])->pColor)) std::swap(face, *caps[i]);
-    }
 }
 
 SvrStatus finish_sphere(ReadState &rd) {

@@ -13,16 +13,8 @@ struct IndexOps {
 
     void outside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int j, int n, bool below) {
         const SvrImage *cap = below ? g.bottom : g.top;
-        if (!cap) {
-            for (; n > 0; --n, l += ts, r += ts) *l = *r = 0;
-            return;
-        }
-        CylCap cl = cyl_cap(g, cap, p.phiL, below), cr = cyl_cap(g, cap, p.phiR, below);
-        for (; n > 0; --n, ++j, l += ts, r += ts) {
-            double y = -g.a + j * g.dr;
-            *l = cap->pColor[cyl_cap_offset(g, cl, p.c, y, 1, cap->stride)];
-            *r = cap->pColor[cyl_cap_offset(g, cr, p.c, y, 1, cap->stride)];
-        }
+        cyl_pair_cap_bytes(g, p, cap, cap ? cap->pColor : nullptr, cap ? cap->stride : 0, below, l,
+                           r, ts, j, n);
     }
 
     void inside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int64_t v, int n) {

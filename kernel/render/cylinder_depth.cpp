@@ -15,16 +15,8 @@ struct DepthOps {
 
     void outside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int j, int n, bool below) {
         const SvrImage *cap = below ? bottom : top;
-        if (!cap) {
-            for (; n > 0; --n, l += ts, r += ts) *l = *r = 0;
-            return;
-        }
-        CylCap cl = cyl_cap(g, cap, p.phiL, below), cr = cyl_cap(g, cap, p.phiR, below);
-        for (; n > 0; --n, ++j, l += ts, r += ts) {
-            double y = -g.a + j * g.dr;
-            *l = cap->pDepth[cyl_cap_offset(g, cl, p.c, y, 1, cap->rowLength)];
-            *r = cap->pDepth[cyl_cap_offset(g, cr, p.c, y, 1, cap->rowLength)];
-        }
+        cyl_pair_cap_bytes(g, p, cap, cap ? cap->pDepth : nullptr, cap ? cap->rowLength : 0, below,
+                           l, r, ts, j, n);
     }
 
     uint8_t at(int64_t i, int64_t m) const {

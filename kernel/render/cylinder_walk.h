@@ -25,6 +25,23 @@ struct CylPair {
     CylColumn col;     // the shared vertical walk
 };
 
+// n rows of a pair outside the panorama, from picture row j on, sampled from a cap's
+// byte plane (palette indices or depth, stride bytes per stored row); 0 without a cap.
+inline void cyl_pair_cap_bytes(const CylView &g, const CylPair &p, const SvrImage *cap,
+                               const uint8_t *plane, int64_t stride, bool below, uint8_t *l,
+                               uint8_t *r, int64_t ts, int j, int n) {
+    if (!cap) {
+        for (; n > 0; --n, l += ts, r += ts) *l = *r = 0;
+        return;
+    }
+    CylCap cl = cyl_cap(g, cap, p.phiL, below), cr = cyl_cap(g, cap, p.phiR, below);
+    for (; n > 0; --n, ++j, l += ts, r += ts) {
+        double y = -g.a + j * g.dr;
+        *l = plane[cyl_cap_offset(g, cl, p.c, y, 1, stride)];
+        *r = plane[cyl_cap_offset(g, cr, p.c, y, 1, stride)];
+    }
+}
+
 // Walks every pair of the view into `plane` (P bytes per pixel, stride bytes per row,
 // bottom-up). For each pair and chunk of rows the walk calls
 //   ops.outside(pair, l, r, ts, j, n, below)  n rows from picture row j lying above

@@ -254,7 +254,8 @@ TEST(ImageAdd, FormatCombinations) {
 
 TEST(ImageAdd, SpriteWithItsOwnMapIntoAPaletteView) {
     // The window's logical palette: black, green, red, dark red.
-    const PlatPaletteEntry logical[4] = {{0, 0, 0, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {120, 0, 0, 0}};
+    const PlatPaletteEntry logical[4] = {
+        {0, 0, 0, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {120, 0, 0, 0}};
     SvrWindow win{};
     win.hPalette = plat_palette_create(logical, 4);
     ASSERT_NE(win.hPalette, nullptr);

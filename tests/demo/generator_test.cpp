@@ -4,7 +4,7 @@
 // byte for byte on every run.
 #include <gtest/gtest.h>
 
-#include "demo_project.h"
+#include "programs.h"
 #include "fixtures.h"
 #include "test_support.h"
 
@@ -214,28 +214,29 @@ bool ends_with(const std::string &s, const char *tail) {
 } // namespace
 
 TEST(DemoGenerator, RefusesBadArguments) {
-    EXPECT_EQ(run_generator(""), 2);
-    EXPECT_EQ(run_generator("a b"), 2);
-    EXPECT_EQ(run_generator("--help"), 2);
-    EXPECT_EQ(run_generator("/proc/tsvdemo-cannot-be-made"), 1);
+    EXPECT_EQ(run_tsvdemo(""), 2);
+    EXPECT_EQ(run_tsvdemo("a b"), 2);
+    EXPECT_EQ(run_tsvdemo("--help"), 2);
+    EXPECT_EQ(run_tsvdemo("/proc/tsvdemo-cannot-be-made"), 1);
 }
 
 TEST(DemoGenerator, ControlFilesAreWellFormedAndNameOnlyWrittenFiles) {
     for (const char *name : {"demo.pan", "partial.pan", "cube.pan", "cube8.pan"}) {
         SCOPED_TRACE(name);
-        ControlFile cf = parse_control_file(demo_dir() + "/" + name);
+        ControlFile cf = parse_control_file(demo_project() + "/" + name);
         for (const std::string &p : cf.problems) ADD_FAILURE() << p;
         for (const Section &s : cf.sections) {
             for (const Element &e : s.elements)
-                EXPECT_TRUE(fs::exists(demo_dir() + "/" + e.name)) << e.name;
+                EXPECT_TRUE(fs::exists(demo_project() + "/" + e.name)) << e.name;
             for (const std::string &line : s.spriteLines)
-                EXPECT_TRUE(fs::exists(demo_dir() + "/" + line.substr(0, line.find(' ')))) << line;
+                EXPECT_TRUE(fs::exists(demo_project() + "/" + line.substr(0, line.find(' '))))
+                    << line;
         }
         for (const auto &link : cf.links)
             for (const std::string &file : linked_files(link.second))
-                EXPECT_TRUE(fs::exists(demo_dir() + "/" + file)) << link.second;
+                EXPECT_TRUE(fs::exists(demo_project() + "/" + file)) << link.second;
     }
-    for (const std::string &f : project_files(demo_dir())) {
+    for (const std::string &f : project_files(demo_project())) {
         std::string lower = f;
         std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
         EXPECT_EQ(f, lower) << "readers open element names lower-cased";
@@ -243,7 +244,7 @@ TEST(DemoGenerator, ControlFilesAreWellFormedAndNameOnlyWrittenFiles) {
 }
 
 TEST(DemoGenerator, MainProjectUsesEveryKindOfLine) {
-    ControlFile cf = parse_control_file(demo_dir() + "/demo.pan");
+    ControlFile cf = parse_control_file(demo_project() + "/demo.pan");
     for (const char *opt :
          {"JpegDisplayBits=", "JpegPaletteSize=", "PaintLevel=", "ChromaKey=", "RedLow=",
           "RedHigh=", "GreenLow=", "GreenHigh=", "BlueLow=", "BlueHigh="})
@@ -303,7 +304,7 @@ TEST(DemoGenerator, MainProjectUsesEveryKindOfLine) {
 }
 
 TEST(DemoGenerator, VariantsArePartialAndSpherical) {
-    ControlFile partial = parse_control_file(demo_dir() + "/partial.pan");
+    ControlFile partial = parse_control_file(demo_project() + "/partial.pan");
     EXPECT_EQ(partial.maxAngle, 180);
     EXPECT_TRUE(partial.options.count("nBitsPerPixel=") &&
                 partial.options.count("Jpeg8bNumColors="));
@@ -317,7 +318,7 @@ TEST(DemoGenerator, VariantsArePartialAndSpherical) {
     for (const auto &l : partial.links) autoload = autoload || l.second.rfind("@AUTOLOAD ", 0) == 0;
     EXPECT_TRUE(autoload);
 
-    ControlFile cube = parse_control_file(demo_dir() + "/cube.pan");
+    ControlFile cube = parse_control_file(demo_project() + "/cube.pan");
     const Section *faces = find_section(cube, "background", "color");
     const Section *faceLinks = find_section(cube, "background", "link");
     ASSERT_TRUE(faces && faceLinks);
@@ -331,9 +332,9 @@ TEST(DemoGenerator, VariantsArePartialAndSpherical) {
 
 TEST(DemoGenerator, PicturesOpenWithTheLibraries) {
     int sideHeight = 0;
-    for (const std::string &f : project_files(demo_dir())) {
+    for (const std::string &f : project_files(demo_project())) {
         SCOPED_TRACE(f);
-        const std::string path = demo_dir() + "/" + f;
+        const std::string path = demo_project() + "/" + f;
         Picture p;
         if (ends_with(f, ".tif")) p = tiff_rgba_oracle(path);
         if (ends_with(f, ".jpg")) p = jpeg_oracle(slurp(path)).picture;
@@ -357,7 +358,7 @@ TEST(DemoGenerator, PicturesOpenWithTheLibraries) {
     for (const char *name : {"bird.gif", "bird_depth.gif", "gull.gif"}) {
         SCOPED_TRACE(name);
         int error = 0;
-        GifFileType *gif = DGifOpenFileName((demo_dir() + "/" + name).c_str(), &error);
+        GifFileType *gif = DGifOpenFileName((demo_project() + "/" + name).c_str(), &error);
         ASSERT_NE(gif, nullptr);
         ASSERT_EQ(DGifSlurp(gif), GIF_OK);
         frames[name] = gif->ImageCount;
@@ -382,18 +383,19 @@ TEST(DemoGenerator, PicturesOpenWithTheLibraries) {
     EXPECT_EQ(sizes["bird.gif"], sizes["bird_depth.gif"]);
 
     // The sound and the tune are what their names say.
-    std::string wav = slurp(demo_dir() + "/chime.wav"), mid = slurp(demo_dir() + "/tune.mid");
+    std::string wav = slurp(demo_project() + "/chime.wav"),
+                mid = slurp(demo_project() + "/tune.mid");
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(mid.substr(0, 4), "MThd");
-    EXPECT_NE(slurp(demo_dir() + "/about.html").find("<title>Tessaview demo</title>"),
+    EXPECT_NE(slurp(demo_project() + "/about.html").find("<title>Tessaview demo</title>"),
               std::string::npos);
 }
 
 // Where the side model says a pillar stands (f = W / (tan l + tan r), the optical centre
 // f tan l from the left edge), the link maps hold its id and the depth maps its nearness.
 TEST(DemoGenerator, SidesShowThePillarsWhereTheSideGeometryPutsThem) {
-    ControlFile cf = parse_control_file(demo_dir() + "/demo.pan");
+    ControlFile cf = parse_control_file(demo_project() + "/demo.pan");
     const Section *link = find_section(cf, "background", "link");
     const Section *depth = find_section(cf, "background", "depth");
     ASSERT_TRUE(link && depth);
@@ -402,8 +404,8 @@ TEST(DemoGenerator, SidesShowThePillarsWhereTheSideGeometryPutsThem) {
     double start = 0;
     for (size_t i = 0; i < linkSides.size(); ++i) {
         const Element &e = *linkSides[i];
-        Picture ids = tiff_rgba_oracle(demo_dir() + "/" + e.name);
-        Picture near = tiff_rgba_oracle(demo_dir() + "/" + depthSides[i]->name);
+        Picture ids = tiff_rgba_oracle(demo_project() + "/" + e.name);
+        Picture near = tiff_rgba_oracle(demo_project() + "/" + depthSides[i]->name);
         ASSERT_GT(ids.width, 0);
         for (int x = 0; x < ids.width; ++x)
             for (int y = 0; y < ids.height; ++y) seen.insert(ids.at(x, y));
@@ -425,9 +427,9 @@ TEST(DemoGenerator, SidesShowThePillarsWhereTheSideGeometryPutsThem) {
 
 TEST(DemoGenerator, WritesTheSameBytesOnEveryRun) {
     const std::string again = scratch_path("again");
-    ASSERT_EQ(run_generator(again), 0);
-    std::vector<std::string> first = project_files(demo_dir()), second = project_files(again);
+    ASSERT_EQ(run_tsvdemo(again), 0);
+    std::vector<std::string> first = project_files(demo_project()), second = project_files(again);
     ASSERT_EQ(first, second);
     for (const std::string &f : first)
-        EXPECT_TRUE(slurp(demo_dir() + "/" + f) == slurp(again + "/" + f)) << f << " differs";
+        EXPECT_TRUE(slurp(demo_project() + "/" + f) == slurp(again + "/" + f)) << f << " differs";
 }

@@ -5,9 +5,10 @@
 // reports the same.
 #include <gtest/gtest.h>
 
-#include "demo_project.h"
+#include "programs.h"
 #include "test_support.h"
 #include "tsv32.h"
+#include "view/view_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ struct Loaded {
     Loaded(const std::string &file, int mode, bool promote24 = false) {
         SvrCreatePanorama(&pano, mode);
         SvrPromote24(pano, promote24 ? 1 : 0);
-        status = SvrReadControlFile(pano, (demo_dir() + "/" + file).c_str());
+        status = SvrReadControlFile(pano, (demo_project() + "/" + file).c_str());
     }
     ~Loaded() { SvrDestroyPanorama(pano); }
 };
@@ -43,7 +44,7 @@ struct Loaded {
 // link_value lines of a control file, read independently of the kernel.
 std::map<int, std::string> link_values(const std::string &file) {
     std::map<int, std::string> out;
-    std::istringstream in(slurp(demo_dir() + "/" + file));
+    std::istringstream in(slurp(demo_project() + "/" + file));
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("link_value ", 0) != 0) continue;
@@ -73,14 +74,7 @@ View render(SvrPanorama *pano, float azimuth, float elevation, float fov, int w,
     v.azimuth = azimuth;
     v.elevation = elevation;
     v.fov = fov;
-    // The spherical renderer follows the view's frame.
-    const double a = azimuth * kDeg, e = elevation * kDeg;
-    const float dir[3] = {(float)(cos(e) * cos(a)), (float)(cos(e) * sin(a)), (float)sin(e)};
-    const float down[3] = {(float)(-sin(e) * cos(a)), (float)(-sin(e) * sin(a)), (float)cos(e)};
-    const float right[3] = {(float)-sin(a), (float)cos(a), 0.0f};
-    memcpy(v.dir, dir, sizeof dir);
-    memcpy(v.down, down, sizeof down);
-    memcpy(v.right, right, sizeof right);
+    svr_view_set_frame(&v, azimuth, elevation); // the spherical renderer follows the frame
     View view{w, h, {}, {}};
     EXPECT_EQ(SvrProjectImage(pano, &v, out, 0), 0);
     EXPECT_NEAR(v.azimuth, azimuth, 1e-3) << "view clamped";
@@ -215,7 +209,7 @@ TEST(DemoProject, VariantsLoad) {
         }
     SvrPanorama *sphere = nullptr;
     SvrCreatePanorama(&sphere, 1);
-    EXPECT_EQ(SvrReadControlFile(sphere, (demo_dir() + "/sphere.jpg").c_str()), 0);
+    EXPECT_EQ(SvrReadControlFile(sphere, (demo_project() + "/sphere.jpg").c_str()), 0);
     EXPECT_NE(sphere->pSphere->pFaceColor[0], nullptr);
     SvrDestroyPanorama(sphere);
 }
@@ -333,11 +327,9 @@ TEST(DemoProject, InfoShowsWhatTheGeneratorWrote) {
     };
     for (const Expect &c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string out = scratch_path("info.json");
-        const std::string command = std::string(TSVRENDER_PATH) + " info " + demo_dir() + "/" +
-                                    c.file + c.option + " >" + out;
-        ASSERT_EQ(system(command.c_str()), 0);
-        const std::string json = slurp(out);
+        const ToolRun run = run_tsvrender("info " + demo_project() + "/" + c.file + c.option);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string &json = run.out;
         for (const std::string &part : c.parts)
             EXPECT_NE(json.find(part), std::string::npos) << part;
         for (const auto &link : link_values(c.file)) {

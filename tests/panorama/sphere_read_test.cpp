@@ -92,3 +92,23 @@ TEST(SphereRead, CylindersAreResampled) {
     EXPECT_EQ(pano->pSphere->faceSize, 256);
     SvrDestroyPanorama(pano);
 }
+
+TEST(SphereRead, CapsFillAboveAndBelowSidesOfASphere) {
+    // Sides of 60 degrees are taller on the cylinder than the photographs: the wedges
+    // above and below them come from the caps, as in a cylinder, never black.
+    std::string text = "begin_color\n  top.tif top\n  bottom.tif bottom\n";
+    for (int i = 0; i < 6; ++i) text += "  side.tif 60\n";
+    Loaded l;
+    load_text(l, text + "end\n", 1);
+    ASSERT_EQ(l.status, 0);
+    const SvrSphereMap *sphere = l.pano->pSphere;
+    ASSERT_EQ(l.pano->bytesPerPixel, 4);
+    int black = 0;
+    for (int octant = 0; octant < 8; ++octant) {
+        const uint8_t *cells = sphere->pFaceColor[octant];
+        ASSERT_NE(cells, nullptr);
+        for (int c = 0; c < sphere->faceCells; ++c)
+            black += cells[4 * c] == 0 && cells[4 * c + 1] == 0 && cells[4 * c + 2] == 0;
+    }
+    EXPECT_EQ(black, 0);
+}

@@ -2,37 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "project.h"
+#include "programs.h"
 #include "test_support.h"
 
 #include <png.h>
-
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-
-namespace {
-
-struct ToolRun {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-ToolRun tsvrender(const std::string &arguments) {
-    const std::string out = scratch_path("info_out.txt"), err = scratch_path("info_err.txt");
-    const std::string command = std::string("TSV_PLATFORM=headless ") + TSVRENDER_PATH + " " +
-                                arguments + " >" + out + " 2>" + err;
-    const int status = system(command.c_str());
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
-}
-
-} // namespace
 
 TEST(TsvrenderInfo, PrintsThePanoramaRecord) {
     std::string path = write_control("link_value 4 next.pan\n"
@@ -43,7 +16,7 @@ TEST(TsvrenderInfo, PrintsThePanoramaRecord) {
                                      "begin_color\ntop.tif top/angle=20\nside.tif 60\nside.tif 60\n"
                                      "end\n",
                                      "info.pan");
-    ToolRun run = tsvrender("info '" + path + "'");
+    ToolRun run = run_tsvrender("info '" + path + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char *field : {"\"status\": 0",
                               "\"mode\": \"cylinder\"",
@@ -71,12 +44,12 @@ TEST(TsvrenderInfo, PrintsThePanoramaRecord) {
 
 TEST(TsvrenderInfo, FailuresNameTheFileAndTheStatus) {
     std::string path = write_control("begin_color\nend\nend\n", "bad.pan");
-    ToolRun run = tsvrender("info '" + path + "'");
+    ToolRun run = run_tsvrender("info '" + path + "'");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("bad.pan"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("status 8"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("malformed control file"), std::string::npos) << run.err;
-    EXPECT_EQ(tsvrender("info").exitCode, 2);
+    EXPECT_EQ(run_tsvrender("info").exitCode, 2);
 }
 
 TEST(TsvrenderInfo, DecodeWritesTheAssembledPlane) {
@@ -90,7 +63,8 @@ TEST(TsvrenderInfo, DecodeWritesTheAssembledPlane) {
     } cases[] = {{"colour", 90, 20, 3, 0}, {"link", 178, 42, 1, 5}};
     for (const Case &c : cases) {
         std::string png = scratch_path(std::string("assembled_") + c.kind + ".png");
-        ToolRun run = tsvrender("decode --panorama '" + path + "' --kind " + c.kind + " -o " + png);
+        ToolRun run =
+            run_tsvrender("decode --panorama '" + path + "' --kind " + c.kind + " -o " + png);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
@@ -102,7 +76,7 @@ TEST(TsvrenderInfo, DecodeWritesTheAssembledPlane) {
         ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
         EXPECT_EQ(pixels[(size_t)(c.height / 2) * c.width * c.channels], c.centre) << c.kind;
     }
-    ToolRun none =
-        tsvrender("decode --panorama '" + path + "' --kind depth -o " + scratch_path("none.png"));
+    ToolRun none = run_tsvrender("decode --panorama '" + path + "' --kind depth -o " +
+                                 scratch_path("none.png"));
     EXPECT_EQ(none.exitCode, 1);
 }

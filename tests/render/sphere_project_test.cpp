@@ -5,6 +5,7 @@
 
 #include "core/alloc.h"
 #include "render/sphere_project.h"
+#include "test_support.h"
 #include "tsv32.h"
 
 #include <cmath>
@@ -44,17 +45,6 @@ Cell decode(uint32_t id) {
     return cell;
 }
 
-SvrImage output(int width, int height, int bpp) {
-    SvrImage img{};
-    img.rowLength = width;
-    img.nRows = height;
-    img.bytesPerPixel = bpp;
-    img.stride = (width * bpp + 3) & ~3;
-    img.rowLength4 = (width + 3) & ~3;
-    img.colorSize = img.stride * height;
-    return img;
-}
-
 // Picture pixel (c, r), row 0 at the top, of a bottom-up output.
 uint32_t pixel(const SvrImage &img, int c, int r) {
     uint32_t v;
@@ -85,7 +75,7 @@ struct Sphere {
 
 struct Output {
     SvrImage img;
-    Output(int w, int h, int bpp) : img(output(w, h, bpp)) {}
+    Output(int w, int h, int bpp) : img(output_image(w, h, bpp)) {}
     ~Output() { SvrImageFree(&img); }
 };
 
@@ -199,7 +189,7 @@ TEST(SphereProject, MotionBlurIsIndependentOfTheCylinder) {
     for (uint8_t *&t : s->pFaceColor) t = (uint8_t *)svr_calloc((size_t)s->faceCells, 4);
     sphere->bytesPerPixel = 4;
     SvrImage *pan = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
-    *pan = output(64, 256, 4); // stored rows around the cylinder
+    *pan = output_image(64, 256, 4); // stored rows around the cylinder
     pan->pColor = (uint8_t *)svr_calloc((size_t)pan->colorSize, 1);
     cylinder->pPanImage = pan;
     auto paint = [](SvrPanorama *p, uint8_t v) {

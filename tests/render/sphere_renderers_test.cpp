@@ -6,6 +6,7 @@
 #include "core/alloc.h"
 #include "core/image.h"
 #include "render/sphere_project.h"
+#include "test_support.h"
 #include "tsv32.h"
 
 #include <cmath>
@@ -55,17 +56,6 @@ void give_color_map(SvrPanorama *pano) {
         }
 }
 
-SvrImage output(int width, int height, int bpp) {
-    SvrImage img{};
-    img.rowLength = width;
-    img.nRows = height;
-    img.bytesPerPixel = bpp;
-    img.stride = (width * bpp + 3) & ~3;
-    img.rowLength4 = (width + 3) & ~3;
-    img.colorSize = img.stride * height;
-    return img;
-}
-
 SvrView random_view(std::mt19937 &rng) {
     std::uniform_real_distribution<double> az(0, 360), el(-90, 90), fov(5, 170), tw(-180, 180);
     SvrView v{};
@@ -107,9 +97,9 @@ TEST(SphereRenderers, EightBitReadsTheStandardRenderersCells) {
             SvrViewUpDown(&v, trial < 3 ? 90.0f : -90.0f);
             SvrViewTwist(&v, 45.0f * trial);
         }
-        Out standard{output(W, H, 4)};
+        Out standard{output_image(W, H, 4)};
         ASSERT_EQ(svr_project_sphere(ids.p, &v, &standard.img, 0), 0);
-        Out eight[3] = {{output(W, H, 1)}, {output(W, H, 1)}, {output(W, H, 1)}};
+        Out eight[3] = {{output_image(W, H, 1)}, {output_image(W, H, 1)}, {output_image(W, H, 1)}};
         for (int b = 0; b < 3; ++b)
             ASSERT_EQ(svr_project_sphere(bytes[b].p, &v, &eight[b].img, 0), 0);
         for (int r = 0; r < H; ++r) {
@@ -143,13 +133,13 @@ TEST(SphereRenderers, EightBitAndTwentyFourBitShowTheSameColours) {
     for (int trial = 0; trial < 10; ++trial) {
         SvrView v = random_view(rng);
         for (int flags : {0, (int)SVR_PROJECT_ANTIALIAS}) {
-            Out a{output(50, 40, 4)}, b{output(50, 40, 4)};
+            Out a{output_image(50, 40, 4)}, b{output_image(50, 40, 4)};
             ASSERT_EQ(svr_project_sphere(eight.p, &v, &a.img, flags), 0);
             ASSERT_EQ(svr_project_sphere(full.p, &v, &b.img, flags), 0);
             ASSERT_EQ(memcmp(a.img.pColor, b.img.pColor, a.img.colorSize), 0) << flags;
         }
         // The 8-bit output keeps the indices: through the map they are the same colours.
-        Out idx{output(50, 40, 1)}, b{output(50, 40, 4)};
+        Out idx{output_image(50, 40, 1)}, b{output_image(50, 40, 4)};
         ASSERT_EQ(svr_project_sphere(eight.p, &v, &idx.img, 0), 0);
         ASSERT_EQ(svr_project_sphere(full.p, &v, &b.img, 0), 0);
         for (int r = 0; r < 40; ++r)
@@ -170,7 +160,7 @@ TEST(SphereRenderers, MotionBlurAveragesWithThePreviousFrameOnly) {
     SvrView v{};
     SvrViewHome(&v);
     v.sphereMode = 1;
-    Out out{output(8, 6, 4)};
+    Out out{output_image(8, 6, 4)};
     auto first = [&]() {
         uint32_t p;
         memcpy(&p, out.img.pColor, 4);
@@ -199,7 +189,7 @@ TEST(SphereRenderers, AntialiasingAveragesFourRaysPerPixel) {
     SvrView v{};
     SvrViewHome(&v);
     v.sphereMode = 1;
-    Out out{output(9, 9, 4)};
+    Out out{output_image(9, 9, 4)};
     ASSERT_EQ(svr_project_sphere(p.p, &v, &out.img, SVR_PROJECT_ANTIALIAS), 0);
     auto at = [&](int c, int r) {
         return out.img.pColor[(size_t)(8 - r) * out.img.stride + 4 * c];
@@ -220,7 +210,7 @@ TEST(SphereRenderers, DepthFollowsTheColourRays) {
     s->hasDepth = 1;
     std::mt19937 rng(8);
     SvrView v = random_view(rng);
-    Out out{output(37, 23, 4)};
+    Out out{output_image(37, 23, 4)};
     ASSERT_EQ(svr_project_sphere(p.p, &v, &out.img, 0), 0);
     ASSERT_NE(out.img.pDepth, nullptr);
     for (int r = 0; r < 23; ++r)
@@ -266,17 +256,17 @@ TEST(SphereRenderers, BadInputGivesTheStatusAndTouchesNothing) {
     for (const Case &c : cases) {
         SvrView v = good;
         c.view(v);
-        Out out{output(16, 12, c.bpp)};
+        Out out{output_image(16, 12, c.bpp)};
         EXPECT_EQ(svr_project_sphere(c.pano, &v, &out.img, c.flags), c.want) << c.what;
         EXPECT_EQ(out.img.pColor, nullptr) << c.what;
     }
-    Out out{output(16, 12, 4)};
+    Out out{output_image(16, 12, 4)};
     EXPECT_EQ(svr_project_sphere(nullptr, &good, &out.img, 0), 17);
     EXPECT_EQ(svr_project_sphere(full.p, nullptr, &out.img, 0), 17);
     EXPECT_EQ(svr_project_sphere(full.p, &good, nullptr, 0), 17);
     out.img.rowLength = 0;
     EXPECT_EQ(svr_project_sphere(full.p, &good, &out.img, 0), 17);
-    out.img = output(16, 12, 4);
+    out.img = output_image(16, 12, 4);
     full.p->pSphere->faceCells += 1; // a face size that does not match the tables
     EXPECT_EQ(svr_project_sphere(full.p, &good, &out.img, 0), 17);
     full.p->pSphere->faceCells -= 1;
@@ -294,9 +284,9 @@ TEST(SphereRenderers, BadInputGivesTheStatusAndTouchesNothing) {
     memset(zero.dir, 0, sizeof zero.dir);
     memset(zero.down, 0, sizeof zero.down);
     memset(zero.right, 0, sizeof zero.right);
-    out.img = output(16, 12, 1);
+    out.img = output_image(16, 12, 1);
     EXPECT_EQ(svr_project_sphere(eight.p, &zero, &out.img, 0), 0);
     SvrImageFree(&out.img);
-    out.img = output(16, 12, 4);
+    out.img = output_image(16, 12, 4);
     EXPECT_EQ(svr_project_sphere(full.p, &zero, &out.img, SVR_PROJECT_ANTIALIAS), 0);
 }

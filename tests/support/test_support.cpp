@@ -31,3 +31,13 @@ bool write_file(const std::string &path, const std::string &bytes) {
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && ok;
 }
+
+SvrImage output_image(int width, int height, int bytesPerPixel) {
+    SvrWindow win{};
+    win.width = width;
+    win.height = height;
+    win.numColors = bytesPerPixel == 1 ? 256 : 0;
+    SvrImage img{}, *record = &img;
+    SvrCreateImage(&win, &record);
+    return img;
+}

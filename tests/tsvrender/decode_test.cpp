@@ -3,50 +3,10 @@
 
 #include "fixtures.h"
 #include "gif_writer.h"
+#include "programs.h"
 #include "test_support.h"
 
-#include <png.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-ToolRun tsvrender(const std::string &arguments) {
-    const std::string out = scratch_path("stdout.txt"), err = scratch_path("stderr.txt");
-    const std::string command =
-        std::string(TSVRENDER_PATH) + " " + arguments + " >" + out + " 2>" + err;
-    const int status = system(command.c_str());
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
-}
-
-// The PNG as a picture of 1 (grey) or 3 (RGB) channels; empty when unreadable.
-Picture read_png(const std::string &path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture p;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    const bool grey = (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
-    image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
-    p = Picture{(int)image.width, (int)image.height, grey ? 1 : 3, {}};
-    p.samples.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.samples.data(), 0, nullptr)) p = Picture{};
-    return p;
-}
 
 Picture through_palette(const Picture &indices, int bits) {
     const std::vector<uint8_t> rgb = fixture_palette_rgb(bits);
@@ -68,7 +28,7 @@ TEST(Decode, WritesThePictureUprightAndPrintsTheRecord) {
     ASSERT_TRUE(write_tiff(tif, indices, o));
     const std::string png = scratch_path("turned.png");
 
-    ToolRun r = tsvrender("decode " + tif + " -o " + png);
+    ToolRun r = run_tsvrender("decode " + tif + " -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(read_png(png), through_palette(indices, 4));
     for (const char *field : {"\"width\": 11", "\"height\": 6", "\"rowLength\": 6", "\"nRows\": 11",
@@ -78,7 +38,7 @@ TEST(Decode, WritesThePictureUprightAndPrintsTheRecord) {
     EXPECT_EQ(r.out.front(), '{');
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1); // one object on one line
 
-    r = tsvrender("decode " + tif + " --depth 24 --sprite -o " + png);
+    r = run_tsvrender("decode " + tif + " --depth 24 --sprite -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(read_png(png), through_palette(indices, 4));
     EXPECT_NE(r.out.find("\"bytesPerPixel\": 4"), std::string::npos) << r.out;
@@ -87,7 +47,7 @@ TEST(Decode, WritesThePictureUprightAndPrintsTheRecord) {
     const std::string depthTif = scratch_path("depth.tif");
     ASSERT_TRUE(write_tiff(depthTif, grey, TiffOptions{}));
     for (const char *kind : {"depth", "link"}) {
-        r = tsvrender("decode " + depthTif + " --kind " + kind + " -o " + png);
+        r = run_tsvrender("decode " + depthTif + " --kind " + kind + " -o " + png);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(read_png(png), grey) << kind;
     }
@@ -95,10 +55,10 @@ TEST(Decode, WritesThePictureUprightAndPrintsTheRecord) {
     const std::string stream = encode_jpeg(pattern_picture(12, 8, 3, 256));
     const std::string jpg = scratch_path("photo.jpg");
     ASSERT_TRUE(write_file(jpg, stream));
-    r = tsvrender("decode " + jpg + " --depth 24 -o " + png);
+    r = run_tsvrender("decode " + jpg + " --depth 24 -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(read_png(png), jpeg_oracle(stream).picture);
-    r = tsvrender("decode " + jpg + " --ncolors 16 -o " + png);
+    r = run_tsvrender("decode " + jpg + " --ncolors 16 -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\"bytesPerPixel\": 1"), std::string::npos) << r.out;
 }
@@ -114,7 +74,7 @@ TEST(Decode, SpriteFramesStandSideBySide) {
     const std::string gif = scratch_path("sprite.gif"), png = scratch_path("sprite.png");
     ASSERT_TRUE(write_gif(gif, 4, 3, {first, second}, palette));
 
-    ToolRun r = tsvrender("decode " + gif + " --sprite -o " + png);
+    ToolRun r = run_tsvrender("decode " + gif + " --sprite -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\"frames\": 2"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"rate\": 4"), std::string::npos) << r.out;
@@ -133,7 +93,7 @@ TEST(Decode, SpriteFramesStandSideBySide) {
 
 TEST(Decode, BadFilesExitOneAndBadArgumentsTwo) {
     const std::string missing = scratch_path("missing.tif");
-    ToolRun r = tsvrender("decode " + missing + " -o " + scratch_path("x.png"));
+    ToolRun r = run_tsvrender("decode " + missing + " -o " + scratch_path("x.png"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("status 1587724"), std::string::npos) << r.err;
@@ -144,7 +104,7 @@ TEST(Decode, BadFilesExitOneAndBadArgumentsTwo) {
     for (const std::string &arguments :
          {std::string(), tif + " --kind alpha", tif + " --depth 16", tif + " --ncolors 4",
           tif + " --ncolors many", tif + " --frobnicate 1", tif + " " + tif, tif + " -o"}) {
-        r = tsvrender("decode " + arguments);
+        r = run_tsvrender("decode " + arguments);
         EXPECT_EQ(r.exitCode, 2) << arguments;
         EXPECT_NE(r.err.find("usage"), std::string::npos) << arguments;
     }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "tool_run.h"
+#include "programs.h"
 
 #include <cmath>
 
@@ -54,7 +54,7 @@ TEST(Pick, KnownDirectionsAndWindowPoints) {
         {"--x 160 --y 0 --size 320x240 --az 95 --fov 60", 0, "null"}, // above the area
     };
     for (const Case &c : cases) {
-        ToolRun r = run_tool("pick " + pan + " " + c.args);
+        ToolRun r = run_tsvrender("pick " + pan + " " + c.args);
         ASSERT_EQ(r.exitCode, 0) << c.args << ": " << r.err;
         EXPECT_NE(r.out.find("\"linkId\": " + std::to_string(c.id) + ","), std::string::npos)
             << c.args << ": " << r.out;
@@ -69,11 +69,11 @@ TEST(Pick, BadArgumentsAndFiles) {
          {"", "--az 1 --el 2", " --az 1", " --x 5 --y 5", " --x 400 --y 5 --size 320x240",
           " --az nan --el 0", " --az 1 --el 0 --bogus 3"}) {
         std::string a = args;
-        ToolRun r = run_tool("pick " + (a.empty() || a[0] == '-' ? a : pan + a));
+        ToolRun r = run_tsvrender("pick " + (a.empty() || a[0] == '-' ? a : pan + a));
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_FALSE(r.err.empty()) << args;
     }
-    ToolRun r = run_tool("pick /no/such/file.pan --az 0 --el 0");
+    ToolRun r = run_tsvrender("pick /no/such/file.pan --az 0 --el 0");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("/no/such/file.pan"), std::string::npos) << r.err;
 }
@@ -94,9 +94,8 @@ TEST(Pick, HotAreasOfTheDemo) {
         {"--x 0 --y 120 --size 320x240 --az 30 --fov 60", 1, "\"partial.pan\""},
     };
     const std::string dir = demo_project();
-    if (dir.empty()) GTEST_SKIP() << "no demo generator";
     for (const Case &c : cases) {
-        ToolRun r = run_tool(std::string("pick demo.pan ") + c.args, dir);
+        ToolRun r = run_tsvrender(std::string("pick demo.pan ") + c.args, dir);
         ASSERT_EQ(r.exitCode, 0) << c.args << ": " << r.err;
         const std::string &out = r.out;
         EXPECT_NE(out.find("\"linkId\": " + std::to_string(c.id) + ","), std::string::npos)

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "tool_run.h"
+#include "programs.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,29 +55,31 @@ TEST(RenderSphere, LooksStraightDownAndUp) {
         {"--el -90 --twist 77", {250, 250, 0}},
     };
     for (const Case &c : cases) {
-        ToolRun run = run_tool("render --sphere " + pan + " --size 21x21 " + c.args + " -o " + out);
+        ToolRun run =
+            run_tsvrender("render --sphere " + pan + " --size 21x21 " + c.args + " -o " + out);
         ASSERT_EQ(run.exitCode, 0) << c.args << ": " << run.err;
-        const Picture p = read_rgb_png(out);
+        const Picture p = read_png(out);
         ASSERT_EQ(p.width, 21);
         for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(p.at(10, 10, ch), c.rgb[ch]) << c.args;
     }
     // On the horizon at azimuth 90: a quarter of the way round the picture.
-    ToolRun run = run_tool("render --sphere " + pan + " --az 90 --size 21x21 -o " + out);
+    ToolRun run = run_tsvrender("render --sphere " + pan + " --az 90 --size 21x21 -o " + out);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"azimuth\": 90"), std::string::npos) << run.out;
-    EXPECT_NEAR(read_rgb_png(out).at(10, 10, 0), 180 / 3, 2);
+    EXPECT_NEAR(read_png(out).at(10, 10, 0), 180 / 3, 2);
 }
 
 TEST(RenderSphere, TwistRollsThePicture) {
     const std::string pan = capped_panorama();
     const std::string a = scratch_path("plain.png"), b = scratch_path("rolled.png");
-    ASSERT_EQ(run_tool("render --sphere " + pan + " --az 30 --el 20 --size 41x41 -o " + a).exitCode,
-              0);
     ASSERT_EQ(
-        run_tool("render --sphere " + pan + " --az 30 --el 20 --twist 90 --size 41x41 -o " + b)
+        run_tsvrender("render --sphere " + pan + " --az 30 --el 20 --size 41x41 -o " + a).exitCode,
+        0);
+    ASSERT_EQ(
+        run_tsvrender("render --sphere " + pan + " --az 30 --el 20 --twist 90 --size 41x41 -o " + b)
             .exitCode,
         0);
-    const Picture plain = read_rgb_png(a), rolled = read_rgb_png(b);
+    const Picture plain = read_png(a), rolled = read_png(b);
     ASSERT_EQ(rolled.width, 41);
     // Rolled pixel (c, r) shows what the plain view has at column r, row 40 - c.
     int same = 0, unmoved = 0;
@@ -97,18 +99,18 @@ TEST(RenderSphere, TwistRollsThePicture) {
 
 TEST(RenderSphere, DemoCubeFacesAndPanoramicImageShowTheSameScene) {
     const std::string &demo = demo_project();
-    if (demo.empty()) GTEST_SKIP() << "the demo generator is not built";
     const std::string cube = scratch_path("cube.png"), single = scratch_path("single.png"),
                       turned = scratch_path("turned.png");
     const std::string view = " --az 45 --el -10 --fov 100 --size 160x120 -o ";
-    ASSERT_EQ(run_tool("render --sphere cube.pan" + view + cube, demo).exitCode, 0);
-    ASSERT_EQ(run_tool("render --sphere sphere.jpg" + view + single, demo).exitCode, 0);
-    ASSERT_EQ(run_tool("render --sphere sphere.jpg --az 100 --el -10 --fov 100 --size 160x120 -o " +
-                           turned,
-                       demo)
-                  .exitCode,
-              0);
-    const Picture a = read_rgb_png(cube), b = read_rgb_png(single), c = read_rgb_png(turned);
+    ASSERT_EQ(run_tsvrender("render --sphere cube.pan" + view + cube, demo).exitCode, 0);
+    ASSERT_EQ(run_tsvrender("render --sphere sphere.jpg" + view + single, demo).exitCode, 0);
+    ASSERT_EQ(
+        run_tsvrender("render --sphere sphere.jpg --az 100 --el -10 --fov 100 --size 160x120 -o " +
+                          turned,
+                      demo)
+            .exitCode,
+        0);
+    const Picture a = read_png(cube), b = read_png(single), c = read_png(turned);
     ASSERT_EQ(a.samples.size(), b.samples.size());
     const double near = mean_difference(a, b), far = mean_difference(a, c);
     EXPECT_LT(near, 6.0);
@@ -116,8 +118,8 @@ TEST(RenderSphere, DemoCubeFacesAndPanoramicImageShowTheSameScene) {
 }
 
 TEST(RenderSphere, TwistNeedsASphere) {
-    ToolRun run =
-        run_tool("render " + capped_panorama() + " --twist 10 -o " + scratch_path("never.png"));
+    ToolRun run = run_tsvrender("render " + capped_panorama() + " --twist 10 -o " +
+                                scratch_path("never.png"));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--sphere"), std::string::npos);
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "tool_run.h"
+#include "programs.h"
 
 #include <cstdlib>
 
@@ -12,9 +12,10 @@ namespace {
 Picture render_demo(const std::string &options, const std::string &name,
                     const std::string &size = "--size 240x160 --fov 70") {
     const std::string png = scratch_path(name);
-    ToolRun r = run_tool("render demo.pan " + size + " " + options + " -o " + png, demo_project());
+    ToolRun r =
+        run_tsvrender("render demo.pan " + size + " " + options + " -o " + png, demo_project());
     EXPECT_EQ(r.exitCode, 0) << options << ": " << r.err;
-    return read_rgb_png(png);
+    return read_png(png);
 }
 
 // Pixels that differ between two pictures, within and outside a box around a point.
@@ -36,7 +37,6 @@ Changes changes(const Picture &a, const Picture &b, int cx, int cy, int halfX, i
 } // namespace
 
 TEST(RenderSprites, SpritesAppearAtTheirPlaceAndAnimate) {
-    if (demo_project().empty()) GTEST_SKIP() << "no demo generator";
     // The swallow (96 x 64 pixels a frame, size 2) flies at azimuth 200, 20 degrees up, at
     // 12 frames a second. In a 480 x 160 view of 90 degrees looking straight at it, it is
     // drawn 2 x 80 / 90 times its size around the centre.
@@ -59,7 +59,6 @@ TEST(RenderSprites, SpritesAppearAtTheirPlaceAndAnimate) {
 }
 
 TEST(RenderSprites, HighlightTogglesTheHotAreas) {
-    if (demo_project().empty()) GTEST_SKIP() << "no demo generator";
     // Pillar 90 (link 3) fills the view's centre; the sky at the upper left has no link.
     Picture plain = render_demo("--az 90", "hl_plain.png");
     for (const char *option : {"--highlight 3", "--highlight"}) {
@@ -72,7 +71,7 @@ TEST(RenderSprites, HighlightTogglesTheHotAreas) {
     Picture other = render_demo("--az 90 --highlight 5", "hl_other.png");
     EXPECT_EQ(other.samples, plain.samples) << "link 5 is out of sight";
 
-    ToolRun r =
-        run_tool("render demo.pan --time -5 --sprites -o " + scratch_path("x.png"), demo_project());
+    ToolRun r = run_tsvrender("render demo.pan --time -5 --sprites -o " + scratch_path("x.png"),
+                              demo_project());
     EXPECT_EQ(r.exitCode, 2);
 }

@@ -4,50 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "programs.h"
 #include "test_support.h"
 
-#include <png.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string slurp_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-ToolRun run_render(const std::string &arguments) {
-    const std::string out = scratch_path("render_stdout.txt"),
-                      err = scratch_path("render_stderr.txt");
-    const std::string command =
-        std::string(TSVRENDER_PATH) + " render " + arguments + " >" + out + " 2>" + err;
-    const int status = system(command.c_str());
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp_file(out), slurp_file(err)};
-}
-
-Picture read_rgb_png(const std::string &path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture p;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_RGB;
-    p = Picture{(int)image.width, (int)image.height, 3, {}};
-    p.samples.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.samples.data(), 0, nullptr)) p = Picture{};
-    return p;
-}
 
 // 360 columns (one per degree) by 120 rows: red and green carry the column number.
 std::string striped_panorama() {
@@ -70,12 +32,12 @@ int column_at(const Picture &p, int x, int y) {
 
 TEST(TsvrenderRender, ViewsShowThePredictedColumns) {
     const std::string pan = striped_panorama(), png = scratch_path("view.png");
-    ToolRun r = run_render(pan + " --az 90 --fov 60 --size 120x80 -o " + png);
+    ToolRun r = run_tsvrender("render " + pan + " --az 90 --fov 60 --size 120x80 -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\"azimuth\": 90, \"elevation\": 0, \"twist\": 0, \"fov\": 60"),
               std::string::npos)
         << r.out;
-    Picture view = read_rgb_png(png);
+    Picture view = read_png(png);
     ASSERT_EQ(view.width, 120);
     ASSERT_EQ(view.height, 80);
     // Column x looks along azimuth 90 + atan(tan(30) (2x + 1 - 120) / 120).
@@ -86,12 +48,12 @@ TEST(TsvrenderRender, ViewsShowThePredictedColumns) {
 
     // Four views turning once around, each named by its number.
     const std::string base = scratch_path("turn.png");
-    r = run_render(pan + " --views 4 --az 10 --size 40x30 --antialias -o " + base);
+    r = run_tsvrender("render " + pan + " --views 4 --az 10 --size 40x30 --antialias -o " + base);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (int k = 0; k < 4; ++k) {
         char name[32];
         snprintf(name, sizeof name, "turn-%03d.png", k);
-        Picture v = read_rgb_png(scratch_path(name));
+        Picture v = read_png(scratch_path(name));
         ASSERT_EQ(v.width, 40) << name;
         EXPECT_NEAR(column_at(v, 20, 15), 10 + 90 * k, 2) << name;
     }
@@ -102,7 +64,7 @@ TEST(TsvrenderRender, ClampsAreReported) {
     // 120 rows of 360 columns: a 100-degree view of a square window is taller than the
     // panorama and is narrowed.
     const std::string pan = striped_panorama(), png = scratch_path("narrow.png");
-    ToolRun r = run_render(pan + " --fov 100 --el 30 --size 100x100 -o " + png);
+    ToolRun r = run_tsvrender("render " + pan + " --fov 100 --el 30 --size 100x100 -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     double r0 = 360 / (2 * M_PI), want = 2 * atan(60 / r0) * 180 / M_PI;
     double fov = 0, el = 1;
@@ -123,9 +85,9 @@ TEST(TsvrenderRender, EightBitThroughThePalette) {
     palette.bits = 4;
     const std::string pan = scratch_path("palette.tif"), png = scratch_path("eight.png");
     ASSERT_TRUE(write_tiff(pan, indices, palette));
-    ToolRun r = run_render(pan + " --8bit --az 100 --size 60x40 -o " + png);
+    ToolRun r = run_tsvrender("render " + pan + " --8bit --az 100 --size 60x40 -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    Picture view = read_rgb_png(png);
+    Picture view = read_png(png);
     ASSERT_EQ(view.width, 60);
     const std::vector<uint8_t> rgb = fixture_palette_rgb(4);
     // Azimuth 100 lies in the third eighth: index 2.
@@ -150,7 +112,7 @@ TEST(TsvrenderRender, BadArguments) {
         {pan + " --8bit -o " + png, 1},                  // a 24-bit panorama
     };
     for (const Case &c : cases) {
-        ToolRun r = run_render(c.arguments);
+        ToolRun r = run_tsvrender("render " + c.arguments);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
         EXPECT_FALSE(r.err.empty()) << c.arguments;
     }

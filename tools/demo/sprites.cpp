@@ -1,5 +1,7 @@
 #include "sprites.h"
 
+#include "strokes.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -90,18 +92,10 @@ void swallow(cairo_t *cr, double wing) {
     cairo_close_path(cr);
     cairo_fill(cr);
     // Body with a pale belly.
-    cairo_save(cr);
-    cairo_translate(cr, 50, 41);
-    cairo_scale(cr, 22, 8);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    ellipse_path(cr, 50, 41, 22, 8);
     rgb(cr, 36, 46, 96);
     cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 54, 45);
-    cairo_scale(cr, 15, 4);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    ellipse_path(cr, 54, 45, 15, 4);
     rgb(cr, 236, 232, 222);
     cairo_fill(cr);
     // Head, throat, beak and eye.
@@ -141,11 +135,7 @@ void gull(cairo_t *cr, double wing) {
         cairo_arc(cr, 40 + side * 34, 22 - lift, 2.6, 0, 2 * kPi);
         cairo_fill(cr);
     }
-    cairo_save(cr);
-    cairo_translate(cr, 40, 25);
-    cairo_scale(cr, 5, 9);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    ellipse_path(cr, 40, 25, 5, 9);
     rgb(cr, 244, 244, 240);
     cairo_fill(cr);
     rgb(cr, 240, 200, 50);

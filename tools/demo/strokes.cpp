@@ -8,20 +8,11 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBoxWidth = 1.0, kBoxHeight = 1.6, kAdvance = 1.25;
 
-void ellipse(cairo_t *cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
-
 // Path of one digit in a box kBoxWidth by kBoxHeight, y downwards.
 void digit_path(cairo_t *cr, char d) {
     switch (d) {
     case '0':
-        ellipse(cr, 0.5, 0.8, 0.42, 0.72);
+        ellipse_path(cr, 0.5, 0.8, 0.42, 0.72);
         break;
     case '1':
         cairo_move_to(cr, 0.22, 0.36);
@@ -59,7 +50,7 @@ void digit_path(cairo_t *cr, char d) {
     case '6':
         cairo_move_to(cr, 0.8, 0.15);
         cairo_curve_to(cr, 0.5, -0.05, 0.1, 0.2, 0.1, 1.05);
-        ellipse(cr, 0.5, 1.1, 0.4, 0.42);
+        ellipse_path(cr, 0.5, 1.1, 0.4, 0.42);
         break;
     case '7':
         cairo_move_to(cr, 0.08, 0.08);
@@ -67,11 +58,11 @@ void digit_path(cairo_t *cr, char d) {
         cairo_line_to(cr, 0.35, 1.52);
         break;
     case '8':
-        ellipse(cr, 0.5, 0.42, 0.33, 0.34);
-        ellipse(cr, 0.5, 1.12, 0.4, 0.4);
+        ellipse_path(cr, 0.5, 0.42, 0.33, 0.34);
+        ellipse_path(cr, 0.5, 1.12, 0.4, 0.4);
         break;
     case '9':
-        ellipse(cr, 0.5, 0.5, 0.4, 0.42);
+        ellipse_path(cr, 0.5, 0.5, 0.4, 0.42);
         cairo_move_to(cr, 0.9, 0.55);
         cairo_curve_to(cr, 0.9, 1.4, 0.5, 1.65, 0.15, 1.42);
         break;
@@ -81,6 +72,15 @@ void digit_path(cairo_t *cr, char d) {
 }
 
 } // namespace
+
+void ellipse_path(cairo_t *cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+}
 
 void draw_number(cairo_t *cr, const char *text, double digitHeight, bool centred,
                  double lineWidth) {
