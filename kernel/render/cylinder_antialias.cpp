@@ -137,39 +137,60 @@ __attribute__((target("avx2"))) inline __m256i wide_samples(const uint8_t *row, 
     return _mm256_permutevar8x32_epi32(pixels, _mm256_sub_epi32(m, _mm256_broadcastd_epi32(first)));
 }
 
-// `groups` times four rows of a column from picture row j on; the positions fit
-// 32-bit lanes (M < 32768).
-__attribute__((target("avx2"))) void wide_rows(const AntialiasColumn &col, int j, int groups,
+// `groups` times four rows of C neighbouring columns from picture row j on; the
+// positions fit 32-bit lanes (M < 32768).
+template <int C>
+__attribute__((target("avx2"))) void wide_rows(const AntialiasColumn *cols, int j, int groups,
                                                uint8_t *d, int64_t ts) {
-    const SubColumn &a = col.a, &b = col.b;
-    const uint8_t *rowA = a.row, *rowB = b.row;
     const __m256i n = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i va = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(a.v + j * a.step)),
-                                  _mm256_mullo_epi32(_mm256_set1_epi32((int32_t)a.half), n));
-    __m256i vb = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(b.v + j * b.step)),
-                                  _mm256_mullo_epi32(_mm256_set1_epi32((int32_t)b.half), n));
-    const __m256i stepA = _mm256_set1_epi32((int32_t)(kWideSpan * a.half));
-    const __m256i stepB = _mm256_set1_epi32((int32_t)(kWideSpan * b.half));
+    const uint8_t *rowA[C], *rowB[C];
+    __m256i va[C], vb[C], stepA[C], stepB[C];
+    for (int c = 0; c < C; ++c) {
+        const SubColumn &a = cols[c].a, &b = cols[c].b;
+        rowA[c] = a.row;
+        rowB[c] = b.row;
+        va[c] = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(a.v + j * a.step)),
+                                 _mm256_mullo_epi32(_mm256_set1_epi32((int32_t)a.half), n));
+        vb[c] = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(b.v + j * b.step)),
+                                 _mm256_mullo_epi32(_mm256_set1_epi32((int32_t)b.half), n));
+        stepA[c] = _mm256_set1_epi32((int32_t)(kWideSpan * a.half));
+        stepB[c] = _mm256_set1_epi32((int32_t)(kWideSpan * b.half));
+    }
     // A row's two samples of a sub-column are neighbouring pixels of a lane: interleave
     // their bytes, then add byte pairs into 16-bit lanes.
     const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
                                            4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m256i ones = _mm256_set1_epi8(1), z = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(1);
     for (; groups > 0; --groups, d += 4 * ts) {
-        __m256i p = _mm256_shuffle_epi8(wide_samples(rowA, va), pairs);
-        __m256i q = _mm256_shuffle_epi8(wide_samples(rowB, vb), pairs);
-        __m256i sum =
-            _mm256_add_epi16(_mm256_maddubs_epi16(p, ones), _mm256_maddubs_epi16(q, ones));
-        // Rows 0 and 1 in the low lane, 2 and 3 in the high one.
-        __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(sum, 2), z);
-        __m128i rows01 = _mm256_castsi256_si128(packed),
-                rows23 = _mm256_extracti128_si256(packed, 1);
-        px_store(d, (uint32_t)_mm_cvtsi128_si32(rows01));
-        px_store(d + ts, (uint32_t)_mm_extract_epi32(rows01, 1));
-        px_store(d + 2 * ts, (uint32_t)_mm_cvtsi128_si32(rows23));
-        px_store(d + 3 * ts, (uint32_t)_mm_extract_epi32(rows23, 1));
-        va = _mm256_add_epi32(va, stepA);
-        vb = _mm256_add_epi32(vb, stepB);
+        __m256i sum[C];
+        for (int c = 0; c < C; ++c) {
+            __m256i p = _mm256_shuffle_epi8(wide_samples(rowA[c], va[c]), pairs);
+            __m256i q = _mm256_shuffle_epi8(wide_samples(rowB[c], vb[c]), pairs);
+            // Rows 0 and 1 in the low lane, 2 and 3 in the high one.
+            sum[c] = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_maddubs_epi16(p, ones), _mm256_maddubs_epi16(q, ones)), 2);
+            va[c] = _mm256_add_epi32(va[c], stepA[c]);
+            vb[c] = _mm256_add_epi32(vb[c], stepB[c]);
+        }
+        if constexpr (C == 1) {
+            __m256i packed = _mm256_packus_epi16(sum[0], _mm256_setzero_si256());
+            __m128i rows01 = _mm256_castsi256_si128(packed),
+                    rows23 = _mm256_extracti128_si256(packed, 1);
+            px_store(d, (uint32_t)_mm_cvtsi128_si32(rows01));
+            px_store(d + ts, (uint32_t)_mm_extract_epi32(rows01, 1));
+            px_store(d + 2 * ts, (uint32_t)_mm_cvtsi128_si32(rows23));
+            px_store(d + 3 * ts, (uint32_t)_mm_extract_epi32(rows23, 1));
+        } else {
+            // Both columns of a row side by side.
+            __m256i packed =
+                _mm256_shuffle_epi32(_mm256_packus_epi16(sum[0], sum[1]), _MM_SHUFFLE(3, 1, 2, 0));
+            __m128i rows01 = _mm256_castsi256_si128(packed),
+                    rows23 = _mm256_extracti128_si256(packed, 1);
+            _mm_storel_epi64((__m128i *)d, rows01);
+            _mm_storeh_pd((double *)(d + ts), _mm_castsi128_pd(rows01));
+            _mm_storel_epi64((__m128i *)(d + 2 * ts), rows23);
+            _mm_storeh_pd((double *)(d + 3 * ts), _mm_castsi128_pd(rows23));
+        }
     }
 }
 #endif
@@ -193,7 +214,8 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
         both(end - 1 - col.a.half, end - 1 - col.b.half, &col.lo, &col.hi);
         col.wideLo = col.wideHi = 0;
         if (s.wide && col.a.half < 65536 && col.b.half < 65536) {
-            const int64_t limit = ((int64_t)(g.M - kWideSpan + 1) << 16) - 1;
+            // Empty when M < kWideSpan.
+            const int64_t limit = (int64_t)(g.M - kWideSpan + 1) * 65536 - 1;
             both(limit, limit, &col.wideLo, &col.wideHi);
         }
     }
@@ -232,22 +254,29 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
                                  sample_in<kSrc8, kShift>(s, b, (vb + hb) >> 16)));
     }
 
-    void rows(const AntialiasColumn &col, uint8_t *d, int64_t ts, int j0, int j1) {
+    // Rows j0 .. j1-1 of `count` neighbouring columns (1 or 2).
+    void rows(const AntialiasColumn *cols, int count, uint8_t *d, int64_t ts, int j0, int j1) {
 #if defined(__x86_64__)
         if (!kSrc8 && !kShift) {
-            int from = std::clamp(col.wideLo, j0, j1);
-            int groups =
-                from < col.wideHi ? std::min((col.wideHi - from + 3) / 4, (j1 - from) / 4) : 0;
+            int from = j0, hi = j1; // rows that may start four rows of all the columns
+            for (int c = 0; c < count; ++c) {
+                from = std::max(from, cols[c].wideLo);
+                hi = std::min(hi, cols[c].wideHi);
+            }
+            int groups = from < hi ? std::min((hi - from + 3) / 4, (j1 - from) / 4) : 0;
             if (groups > 0) {
                 int to = from + 4 * groups;
-                if (j0 < from) rows_scalar(col, d, ts, j0, from);
-                wide_rows(col, from, groups, d + (from - j0) * ts, ts);
-                if (to < j1) rows_scalar(col, d + (to - j0) * ts, ts, to, j1);
+                for (int c = 0; c < count; ++c)
+                    if (j0 < from) rows_scalar(cols[c], d + 4 * c, ts, j0, from);
+                (count == 2 ? wide_rows<2> : wide_rows<1>)(cols, from, groups, d + (from - j0) * ts,
+                                                           ts);
+                for (int c = 0; c < count; ++c)
+                    if (to < j1) rows_scalar(cols[c], d + 4 * c + (to - j0) * ts, ts, to, j1);
                 return;
             }
         }
 #endif
-        rows_scalar(col, d, ts, j0, j1);
+        for (int c = 0; c < count; ++c) rows_scalar(cols[c], d + 4 * c, ts, j0, j1);
     }
 
     void rows_scalar(const AntialiasColumn &col, uint8_t *d, int64_t ts, int j0, int j1) {

@@ -122,8 +122,9 @@ SvrStatus cyl_walk(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
 }
 
 // The same tiling for renderers that produce single columns left to right:
-// ops.prepare(k, state) sets up output column k of a band, ops.rows(state, dst, ts,
-// j0, j1) writes its picture rows j0 .. j1-1, row j at dst + (j - j0) * ts.
+// ops.prepare(k, state) sets up output column k of a band, ops.rows(states, count,
+// dst, ts, j0, j1) writes picture rows j0 .. j1-1 of `count` (1 or 2) neighbouring
+// columns, row j of the c-th at dst + (j - j0) * ts + c * P.
 //
 // A tile row covers only a few cache lines of its output row, so copying it out
 // waits for each line to arrive; the lines of the next chunk are therefore
@@ -145,9 +146,10 @@ SvrStatus cyl_walk_columns(const CylView &g, uint8_t *plane, int64_t stride, Ops
             const int nextRows = nextK < g.W ? (g.H - nextJ < kChunk ? g.H - nextJ : kChunk) : 0;
             const int64_t nextBytes = (int64_t)(g.W - nextK < kTile ? g.W - nextK : kTile) * P;
             const int perColumn = (nextRows + n - 1) / n;
-            for (int e = 0; e < n; ++e) {
-                ops.rows(band[e], tile + (int64_t)e * P, ts, j0, j1);
-                for (int j = e * perColumn; j < (e + 1) * perColumn && j < nextRows; ++j) {
+            for (int e = 0; e < n; e += 2) {
+                const int count = n - e < 2 ? 1 : 2;
+                ops.rows(band + e, count, tile + (int64_t)e * P, ts, j0, j1);
+                for (int j = e * perColumn; j < (e + count) * perColumn && j < nextRows; ++j) {
                     const uint8_t *row =
                         plane + (int64_t)(g.H - 1 - nextJ - j) * stride + nextK * P;
                     for (int64_t b = 0; b < nextBytes; b += 64) __builtin_prefetch(row + b, 1);
