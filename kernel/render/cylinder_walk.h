@@ -86,7 +86,24 @@ SvrStatus cyl_walk(const CylView &g, uint8_t *plane, int64_t stride, Ops &ops) {
                     memcpy(tileR + j * ts, row + xr, (size_t)ts);
                 }
             }
+            // The output lines of the next chunk are requested ahead, as in
+            // cyl_walk_columns, a few rows of both sides after each pair of this one.
+            const int nextJ = j1 < g.H ? j1 : 0, nextK = j1 < g.H ? k0 : k0 + kTile;
+            const int nextRows = nextK < pairs ? (g.H - nextJ < kChunk ? g.H - nextJ : kChunk) : 0;
+            const int nextN = pairs - nextK < kTile ? pairs - nextK : kTile;
+            const int64_t nextBytes = (int64_t)nextN * P;
+            const int64_t nextL = (int64_t)nextK * P, nextR = (int64_t)(g.W - nextK - nextN) * P;
+            const int perPair = (nextRows + n - 1) / n;
             for (int e = 0; e < n; ++e) {
+                for (int j = e * perPair; j < (e + 1) * perPair && j < nextRows; ++j) {
+                    const uint8_t *row = plane + (int64_t)(g.H - 1 - nextJ - j) * stride;
+                    for (int64_t b = 0; b < nextBytes; b += 64) {
+                        __builtin_prefetch(row + nextL + b, 1);
+                        __builtin_prefetch(row + nextR + b, 1);
+                    }
+                    __builtin_prefetch(row + nextL + nextBytes - 1, 1);
+                    __builtin_prefetch(row + nextR + nextBytes - 1, 1);
+                }
                 const CylPair &p = band[e];
                 uint8_t *l = tileL + (int64_t)e * P, *r = tileR + (int64_t)(n - 1 - e) * P;
                 const int above = p.col.above, end = p.col.above + p.col.count;
