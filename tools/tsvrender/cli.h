@@ -41,6 +41,12 @@ std::vector<uint8_t> output_to_rgb(const SvrImage &img, const uint8_t *colorMap,
 // ---- JSON ----
 std::string json_string(const char *text); // quoted and escaped; null gives null
 
+// ---- Panoramas ----
+// Creates a panorama (mode 0 cylinder, 1 sphere) and reads the control file or single
+// picture into it, its pictures as 24-bit colour when read24, else 8-bit colour-mapped.
+// On failure *pano may hold a partly built record for SvrDestroyPanorama.
+SvrStatus open_panorama(const char *file, int mode, bool read24, SvrPanorama **pano);
+
 // ---- Statuses ----
 const char *status_meaning(SvrStatus status); // meaning of the low byte
 // "tsvrender: FILE: status S (location L): MEANING" on stderr.

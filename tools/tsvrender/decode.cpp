@@ -74,9 +74,7 @@ bool plane_empty(const SvrImage &img, int kind) {
 // The assembled panoramic image of a control file (a cylindrical panorama).
 int decode_panorama(const char *file, const char *kindName, int kind, int depth, const char *out) {
     SvrPanorama *pano = nullptr;
-    SvrStatus status = SvrCreatePanorama(&pano, 0);
-    if (status == SVR_OK) SvrPromote24(pano, depth == 24);
-    if (status == SVR_OK) status = SvrReadControlFile(pano, file);
+    SvrStatus status = open_panorama(file, 0, depth == 24, &pano);
     if (status != SVR_OK) {
         report_failure(file, status);
         if (pano) SvrDestroyPanorama(pano);

@@ -123,9 +123,7 @@ int cmd_info(int argc, char **argv) {
     const char *file = args.positional[0].c_str();
 
     SvrPanorama *pano = nullptr;
-    SvrStatus status = SvrCreatePanorama(&pano, args.has("sphere") ? 1 : 0);
-    if (status == SVR_OK) SvrPromote24(pano, depth == 24);
-    if (status == SVR_OK) status = SvrReadControlFile(pano, file);
+    SvrStatus status = open_panorama(file, args.has("sphere") ? 1 : 0, depth == 24, &pano);
     if (status != SVR_OK) {
         report_failure(file, status);
         if (pano) SvrDestroyPanorama(pano);

@@ -49,8 +49,7 @@ int cmd_pick(int argc, char **argv) {
     if (point && (fov <= 0 || fov >= 180)) return usage_error("--fov is above 0 and below 180");
 
     SvrPanorama *pano = nullptr;
-    SvrStatus status = SvrCreatePanorama(&pano, 0);
-    if (status == SVR_OK) status = SvrReadControlFile(pano, file);
+    SvrStatus status = open_panorama(file, 0, false, &pano);
     SvrView *view = nullptr;
     if (status == SVR_OK) status = SvrCreateView(&view);
     if (status != SVR_OK) {

@@ -3,7 +3,7 @@
 // angles as the renderer left them (after its clamps).
 //
 // The run is split so that options can be added in one place each: parse_render
-// fills a RenderJob, load_panorama builds the panorama, render_view renders and
+// fills a RenderJob, open_panorama (cli.h) builds the panorama, render_view renders and
 // writes one view.
 #include "cli.h"
 #include "compose.h"
@@ -101,14 +101,6 @@ int parse_render(int argc, char **argv, RenderJob &job) {
     return 0;
 }
 
-// The panorama of the job's file; 8-bit colour-mapped when asked for, else 24-bit.
-SvrStatus load_panorama(const RenderJob &job, SvrPanorama **pano) {
-    SvrStatus status = SvrCreatePanorama(pano, job.sphere ? 1 : 0);
-    if (status == SVR_OK) status = SvrPromote24(*pano, job.eightBit ? 0 : 1);
-    if (status == SVR_OK) status = SvrReadControlFile(*pano, job.file.c_str());
-    return status;
-}
-
 // OUT.png for a single view; OUT-000.png, OUT-001.png ... for several.
 std::string view_path(const RenderJob &job, int index) {
     if (job.views == 1) return job.out;
@@ -152,7 +144,7 @@ int cmd_render(int argc, char **argv) {
     SvrPanorama *pano = nullptr;
     SvrView *view = nullptr;
     SvrImage *img = nullptr;
-    SvrStatus status = load_panorama(job, &pano);
+    SvrStatus status = open_panorama(job.file.c_str(), job.sphere ? 1 : 0, !job.eightBit, &pano);
     if (status == SVR_OK) status = SvrCreateView(&view);
     SvrWindow win{};
     win.width = job.width;
