@@ -94,6 +94,8 @@ int plat_message_peek(PlatMessage *msg, int remove) {
 
 intptr_t plat_message_dispatch(const PlatMessage *msg) {
     if (!msg || !plat_window_is_live(msg->window)) return 0;
+    if (msg->message == PLAT_MSG_PAINT)
+        return plat_window_paint(msg->window, msg->wparam, msg->lparam);
     return msg->window->proc(msg->window, msg->message, msg->wparam, msg->lparam);
 }
 

@@ -377,7 +377,10 @@ PLAT_API void *plat_window_data(const PlatWindow *window);
 PLAT_API void plat_window_invalidate(PlatWindow *window, const PlatRect *rect);
 PLAT_API void plat_window_update(PlatWindow *window); /* sends PAINT now when invalid */
 
-/* Begin painting: returns the window's drawing context and validates the window. */
+/* Begin painting: returns the window's drawing context and validates the window. The invalid
+ * part is filled with the class background once per invalidation (a second begin, or the
+ * default processing of PAINT, leaves the picture alone). Default processing of PAINT only
+ * validates; a PAINT handler that never begins painting is validated after it returns. */
 PLAT_API PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid);
 PLAT_API void plat_paint_end(PlatWindow *window, PlatDC *dc);
 
