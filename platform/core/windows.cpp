@@ -18,6 +18,9 @@ struct ClassRecord {
 std::map<std::string, ClassRecord> g_classes;
 std::vector<PlatWindow *> g_windows; // in creation order
 PlatWindow *g_active;
+// Records of destroyed windows are kept, emptied, so that their addresses are never handed out
+// again: a stale handle stays invalid whatever is created later.
+std::vector<PlatWindow *> g_retired;
 } // namespace
 
 int plat_metric(PlatMetric metric) {
@@ -171,7 +174,8 @@ void plat_window_destroy(PlatWindow *window) {
     delete window->control;
     plat_dc_free(window->dc);
     cairo_surface_destroy(window->framebuffer);
-    delete window;
+    *window = PlatWindow{};
+    g_retired.push_back(window);
 }
 
 intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t, intptr_t) {

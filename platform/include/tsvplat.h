@@ -339,7 +339,8 @@ PLAT_API PlatWindow *plat_window_create(const char *class_name, const char *titl
                                         void *param);
 /* Destroys the window and those it owns; sends DESTROY, drops its queued messages and timers. */
 PLAT_API void plat_window_destroy(PlatWindow *window);
-PLAT_API int plat_window_valid(const PlatWindow *window); /* 1 while the window exists */
+/* 1 while the window exists; a destroyed window's handle never becomes valid again. */
+PLAT_API int plat_window_valid(const PlatWindow *window);
 PLAT_API intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t wparam,
                                     intptr_t lparam);
 PLAT_API void plat_window_client_size(const PlatWindow *window, int *width, int *height);
