@@ -95,14 +95,15 @@ enum {
     PLAT_CTL_GROUPBOX,
     PLAT_CTL_UPDOWN,
     PLAT_CTL_PROGRESS,
-    PLAT_CTL_COMBO /* a drop-down list */
+    PLAT_CTL_COMBO /* a drop-down list; with PLAT_CTL_EDITABLE an entry with a drop-down list */
 };
 enum {
     PLAT_CTL_READONLY = 1,
     PLAT_CTL_DISABLED = 2,
     PLAT_CTL_HIDDEN = 4,
-    PLAT_CTL_GROUP = 8,   /* a radio button that starts a new group */
-    PLAT_CTL_DEFAULT = 16 /* the default push button (Enter) */
+    PLAT_CTL_GROUP = 8,    /* a radio button that starts a new group */
+    PLAT_CTL_DEFAULT = 16, /* the default push button (Enter) */
+    PLAT_CTL_EDITABLE = 32 /* a combo box whose text is picked from the list or typed */
 };
 
 typedef struct PlatControlTemplate {
@@ -492,11 +493,23 @@ PLAT_API void plat_updown_set_pos(PlatWindow *dialog, int id, int pos);
 PLAT_API int plat_updown_pos(const PlatWindow *dialog, int id);
 PLAT_API void plat_progress_set(PlatWindow *dialog, int id, int percent); /* clamped to 0..100 */
 PLAT_API int plat_progress_pos(const PlatWindow *dialog, int id);
+/* Combo boxes. The text (plat_dialog_text) is the picked item's; an editable combo box's text
+ * is also typed, and then behaves as an edit box's: PLAT_EN_CHANGE, posted for typing and sent
+ * at once for plat_dialog_set_text; typing leaves no item selected. */
 PLAT_API int plat_combo_add(PlatWindow *dialog, int id, const char *text); /* index, -1 on error */
-PLAT_API void plat_combo_clear(PlatWindow *dialog, int id);
+/* Inserts before index (-1 or the count: at the end); returns its index, -1 on error. */
+PLAT_API int plat_combo_insert(PlatWindow *dialog, int id, int index, const char *text);
+/* Deletes one item; returns the number left, -1 for a bad index. The selection follows its item
+ * (none when it was deleted); the typed text stays. */
+PLAT_API int plat_combo_delete(PlatWindow *dialog, int id, int index);
+PLAT_API void plat_combo_clear(PlatWindow *dialog, int id);             /* all items and the text */
 PLAT_API void plat_combo_select(PlatWindow *dialog, int id, int index); /* -1: none */
 PLAT_API int plat_combo_selection(const PlatWindow *dialog, int id);    /* -1: none */
 PLAT_API int plat_combo_count(const PlatWindow *dialog, int id);
+/* Copies item index's text as plat_dialog_text does; its length, -1 for a bad index. */
+PLAT_API int plat_combo_item(const PlatWindow *dialog, int id, int index, char *buf, int size);
+/* The first item whose text equals text, ignoring ASCII case; -1 when none does. */
+PLAT_API int plat_combo_find(const PlatWindow *dialog, int id, const char *text);
 
 /* ---- Drawing -----------------------------------------------------------------------
  * Lines are one pixel wide unless the pen is wider and leave out their end point,

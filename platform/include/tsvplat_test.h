@@ -50,7 +50,7 @@ PLAT_API void plat_test_close(PlatWindow *window); /* the close button of the fr
 /* Opens the popup holding the command (MENU_OPEN is sent) and chooses it; 1 when the item
  * was enabled and COMMAND was posted, 0 otherwise. */
 PLAT_API int plat_test_menu_choose(PlatWindow *window, int command);
-/* Types text at the end of an edit box, one change notice per character. */
+/* Types text at the end of an edit box or editable combo box, one change notice per character. */
 PLAT_API void plat_test_type(PlatWindow *dialog, int id, const char *text);
 PLAT_API void plat_test_click(PlatWindow *dialog, int id); /* buttons, check boxes, radio buttons */
 /* Clicks the up (up 1) or down arrow of an up-down control. */
