@@ -133,7 +133,7 @@ PlatControl *control_of(const PlatWindow *dialog, int id) {
 PlatWindow *plat_dialog_create(PlatModule *module, int id, PlatWindow *owner, PlatWindowProc proc,
                                intptr_t param) {
     const PlatDialogTemplate *t = find_template(module, id);
-    if (!t) return nullptr;
+    if (!t || plat_test_failure_due(PLAT_TEST_FAIL_WINDOW)) return nullptr;
     static const PlatWindowClass dialog_class = {
         "#dialog", dialog_window_proc, 0, nullptr, 0, 0, (int32_t)PLAT_RGB(240, 240, 240)};
     static const PlatWindowClass control_class = {"#control", control_proc, 0, nullptr, 0, 0, -1};

@@ -9,6 +9,7 @@
 #define PLATFORM_INTERNAL_H
 
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cairo.h>
 
@@ -127,6 +128,9 @@ const PlatBackendOps &plat_ops();
 bool plat_gtk_display_reachable();
 
 // ---- Core services used across files ---------------------------------------
+
+// A failure the test asked for (PLAT_TEST_FAIL_...) is due: true once, then cleared.
+bool plat_test_failure_due(int what);
 
 const PlatResources *plat_module_resources(PlatModule *module);
 

@@ -17,7 +17,20 @@ uint32_t plat_test_pixel(PlatWindow *window, int x, int y) {
     return fb[(size_t)y * stride + x] & 0xFFFFFF;
 }
 
+static int g_failures; // PLAT_TEST_FAIL_... still to come
+
+void plat_test_fail_next(int what) {
+    g_failures |= what;
+}
+
+bool plat_test_failure_due(int what) {
+    if (!(g_failures & what)) return false;
+    g_failures &= ~what;
+    return true;
+}
+
 void plat_test_reset(void) {
+    g_failures = 0;
     plat_windows_reset();
     plat_queue_reset();
     plat_dc_reset_screen();

@@ -150,7 +150,7 @@ PlatWindow *plat_window_make(const PlatWindowClass &cls, const char *title, uint
 PlatWindow *plat_window_create(const char *class_name, const char *title, uint32_t style, int x,
                                int y, int width, int height, PlatWindow *owner, void *param) {
     auto it = class_name ? g_classes.find(class_name) : g_classes.end();
-    if (it == g_classes.end()) return nullptr;
+    if (it == g_classes.end() || plat_test_failure_due(PLAT_TEST_FAIL_WINDOW)) return nullptr;
     return plat_window_make(it->second.cls, title, style, x, y, width, height, owner, param,
                             nullptr, nullptr);
 }

@@ -594,12 +594,20 @@ PLAT_API int plat_dc_realize_palette(PlatDC *dc);
 
 /* ---- Message boxes ----------------------------------------------------- */
 
-enum { PLAT_MB_OK = 0, PLAT_MB_YESNO = 1 };
+enum { PLAT_MB_OK = 0, PLAT_MB_YESNO = 1 }; /* the buttons, or-ed with one icon */
+enum {
+    PLAT_MB_ICON_INFORMATION = 0x10,
+    PLAT_MB_ICON_WARNING = 0x20,
+    PLAT_MB_ICON_ERROR = 0x30,
+    PLAT_MB_ICON_QUESTION = 0x40,
+    PLAT_MB_ICON_MASK = 0xF0 /* no icon: information for OK, question for Yes/No */
+};
 enum { PLAT_ID_OK = 1, PLAT_ID_CANCEL = 2, PLAT_ID_YES = 6, PLAT_ID_NO = 7 };
 
 #define PLAT_MESSAGE_MAX 255 /* longer texts are cut */
 
-/* Modal box without owner; returns the pressed button (PLAT_ID_...). */
+/* Modal box without owner; buttons is PLAT_MB_OK or PLAT_MB_YESNO with a PLAT_MB_ICON_;
+ * returns the pressed button (PLAT_ID_...). */
 PLAT_API int plat_message_box(const char *text, const char *title, int buttons);
 
 /* ---- File dialogs ----------------------------------------------------------- */

@@ -37,6 +37,10 @@ PLAT_API int plat_test_message_count(void);
 /* Title and text of logged box i (0 = oldest); null when out of range. */
 PLAT_API const char *plat_test_message_title(int i);
 PLAT_API const char *plat_test_message_text(int i);
+/* The buttons (PLAT_MB_OK, PLAT_MB_YESNO) and the icon (PLAT_MB_ICON_..., 0: none) of box i;
+ * -1 when out of range. */
+PLAT_API int plat_test_message_buttons(int i);
+PLAT_API int plat_test_message_icon(int i);
 PLAT_API void plat_test_clear_messages(void); /* clears the log and the script */
 
 /* ---- Input (the same path as real events) ------------------------------ */
@@ -66,6 +70,7 @@ PLAT_API int plat_test_file_dialog_count(void);
 /* What dialog i showed: field 0 title, 1 filter name, 2 filter pattern, 3 initial name, 4 "open" or
  * "save". */
 PLAT_API const char *plat_test_file_dialog(int i, int field);
+PLAT_API int plat_test_file_dialog_flags(int i); /* its PLAT_FD_... flags; -1 out of range */
 
 /* ---- Recorded help, sounds and commands -------------------------------- */
 
@@ -102,6 +107,26 @@ PLAT_API PlatPaletteEntry plat_test_system_palette(int index);
 /* What a cursor is: the resource id and module of a loaded cursor, or the PlatSystemCursor kind
  * with a null module. */
 PLAT_API int plat_test_cursor_id(const PlatCursor *cursor, PlatModule **module);
+
+/* Every cursor set with plat_cursor_set (also of the current one), oldest first; null out of
+ * range. Busy brackets show as the wait cursor followed by the one restored. */
+PLAT_API int plat_test_cursor_history_count(void);
+PLAT_API PlatCursor *plat_test_cursor_history(int i);
+PLAT_API void plat_test_cursor_history_clear(void);
+
+/* ---- Timers ------------------------------------------------------------ */
+
+PLAT_API int plat_test_timer_count(void); /* the timers running now */
+/* Timer i's period in ms, its window and id out; 0 when out of range. */
+PLAT_API uint32_t plat_test_timer(int i, PlatWindow **window, int *id);
+
+/* ---- Forced failures ------------------------------------------------------ */
+
+enum {
+    PLAT_TEST_FAIL_WINDOW = 1, /* the next plat_window_create or plat_dialog_create returns null */
+    PLAT_TEST_FAIL_TIMER = 2   /* the next plat_timer_set returns 0 */
+};
+PLAT_API void plat_test_fail_next(int what); /* or-ed PLAT_TEST_FAIL_...; each fails once */
 
 /* ---- Reset ------------------------------------------------------------- */
 
