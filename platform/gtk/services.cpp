@@ -4,12 +4,27 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
 namespace {
 bool wildcard(const char *name) {
     return name && (strchr(name, '*') || strchr(name, '?'));
+}
+
+// "*.tif" as "*.[tT][iI][fF]": file names match their filter whatever their case, as users of
+// files from cameras and other systems expect (PHOTO.TIF).
+std::string any_case(const std::string &pattern) {
+    std::string out;
+    for (char ch : pattern) {
+        unsigned char c = (unsigned char)ch;
+        if (isalpha(c))
+            out += std::string("[") + (char)tolower(c) + (char)toupper(c) + "]";
+        else
+            out += ch;
+    }
+    return out;
 }
 
 // The first program of the list that is in PATH, or null.
@@ -48,25 +63,32 @@ void plat_gtk_file_dialog(const PlatFileDialog &d, bool save, std::vector<std::s
             size_t end = patterns.find(';', start);
             if (end == std::string::npos) end = patterns.size();
             if (end > start)
-                gtk_file_filter_add_pattern(filter, patterns.substr(start, end - start).c_str());
+                gtk_file_filter_add_pattern(filter,
+                                            any_case(patterns.substr(start, end - start)).c_str());
             start = end + 1;
         }
         gtk_file_chooser_add_filter(chooser, filter);
     }
     gtk_file_chooser_set_select_multiple(chooser, !save && (d.flags & PLAT_FD_MULTIPLE));
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, save && (d.flags & PLAT_FD_OVERWRITE));
-    const char *initial = d.path;
-    if (initial && initial[0] && !wildcard(initial)) {
+    // The chooser opens in the initial name's folder, else the current one (also for a
+    // pattern such as "*.pan", which only names the filter).
+    const char *initial = d.path && d.path[0] ? d.path : nullptr;
+    gchar *folder = initial ? g_path_get_dirname(initial) : g_strdup(".");
+    gchar *absolute = g_canonicalize_filename(folder, nullptr);
+    gtk_file_chooser_set_current_folder(chooser, absolute);
+    if (initial && !wildcard(initial)) {
         gchar *base = g_path_get_basename(initial);
-        gchar *folder = g_path_get_dirname(initial);
-        if (strcmp(folder, ".") != 0) gtk_file_chooser_set_current_folder(chooser, folder);
+        gchar *full = g_canonicalize_filename(initial, nullptr);
         if (save)
             gtk_file_chooser_set_current_name(chooser, base);
         else
-            gtk_file_chooser_set_filename(chooser, initial);
+            gtk_file_chooser_select_filename(chooser, full);
+        g_free(full);
         g_free(base);
-        g_free(folder);
     }
+    g_free(absolute);
+    g_free(folder);
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         GSList *files = gtk_file_chooser_get_filenames(chooser);
         for (GSList *f = files; f; f = f->next) {

@@ -3,7 +3,9 @@
 #include "platform_internal.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <deque>
 #include <string>
 
@@ -34,6 +36,17 @@ void plat_headless_file_dialog(const PlatFileDialog &d, bool save,
     if (g_file_answers.empty()) return;
     std::vector<std::string> answer = g_file_answers.front();
     g_file_answers.pop_front();
+    // The dialog opens in the initial name's folder (or the current one): relative names
+    // are in it.
+    std::string start = d.path ? d.path : "";
+    size_t slash = start.find_last_of('/');
+    start = slash == std::string::npos ? "" : start.substr(0, slash + 1);
+    if (start.empty() || start[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) start = std::string(cwd) + "/" + start;
+    }
+    for (std::string &path : answer)
+        if (!path.empty() && path[0] != '/') path = start + path;
     const char *title = d.title ? d.title : "";
     for (const std::string &path : answer) {
         if (!save && (d.flags & PLAT_FD_MUST_EXIST) && !exists(path)) {

@@ -628,9 +628,10 @@ typedef struct PlatFileDialog {
     size_t path_size;
 } PlatFileDialog;
 
-/* Returns 1 with the chosen path in path; with several files chosen path holds the folder,
- * a NUL, each name followed by a NUL, and one more NUL. 0 when cancelled, -1 when the result
- * does not fit (path is then empty). */
+/* Returns the number of names chosen: 1 with the chosen full path in path, followed by two NULs;
+ * with several, path holds the folder, a NUL, each name followed by a NUL, and one more NUL.
+ * 0 when cancelled, -1 when the result does not fit (path then holds two NULs). Headless,
+ * scripted relative names are taken in the initial name's folder, else the current one. */
 PLAT_API int plat_file_open(PlatFileDialog *dialog);
 PLAT_API int plat_file_save(PlatFileDialog *dialog);
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <dirent.h>
+#include <unistd.h>
 
 namespace {
 class Services : public PlatformTest {};
@@ -52,7 +53,7 @@ TEST_F(Services, FileDialogsAnswerFromTheScriptWithTheirResultLayout) {
 
     const char *two[] = {existing.c_str(), other.c_str()};
     plat_test_push_files(two, 2);
-    ASSERT_EQ(plat_file_open(&d), 1);
+    ASSERT_EQ(plat_file_open(&d), 2);
     std::string folder = existing.substr(0, existing.rfind('/'));
     std::string want = folder + '\0' + "a.tif" + '\0' + "b.tif" + '\0' + '\0';
     EXPECT_EQ(std::string(path, want.size()), want);
@@ -76,7 +77,42 @@ TEST_F(Services, FileDialogsAnswerFromTheScriptWithTheirResultLayout) {
     tight.path_size = sizeof small;
     plat_test_push_files(two, 1);
     EXPECT_EQ(plat_file_open(&tight), -1);
-    EXPECT_STREQ(small, "");
+    EXPECT_EQ(std::string(small, 2), std::string(2, '\0'));
+}
+
+TEST_F(Services, ConsecutiveFileDialogsLeaveNoStaleNamesAndTellOneFromSeveral) {
+    std::string a = scratch_path("a.tif"), b = scratch_path("b.tif");
+    ASSERT_TRUE(write_file(a, "x"));
+    ASSERT_TRUE(write_file(b, "y"));
+    std::string folder = a.substr(0, a.rfind('/'));
+    char path[512];
+    memset(path, 'z', sizeof path);
+    snprintf(path, sizeof path, "%s/*.tif", folder.c_str());
+    PlatFileDialog d = {nullptr,          "Import", "Image Files", "*.tif",
+                        PLAT_FD_MULTIPLE, path,     sizeof path};
+    const char *two[] = {"a.tif", "b.tif"}; // relative: in the initial name's folder
+    plat_test_push_files(two, 2);
+    ASSERT_EQ(plat_file_open(&d), 2);
+    std::string want = folder + '\0' + "a.tif" + '\0' + "b.tif" + '\0' + '\0';
+    EXPECT_EQ(std::string(path, want.size()), want);
+
+    snprintf(path, sizeof path, "%s/*.tif", folder.c_str()); // the same initial name again
+    plat_test_push_files(two, 1);
+    ASSERT_EQ(plat_file_open(&d), 1);
+    std::string one = folder + "/a.tif" + '\0' + '\0';
+    EXPECT_EQ(std::string(path, one.size()), one); // one name: nothing of the earlier list
+
+    EXPECT_EQ(plat_file_open(&d), 0); // cancelled: empty
+    EXPECT_EQ(std::string(path, 2), std::string(2, '\0'));
+
+    // Without a folder in the initial name, relative names are in the current folder.
+    char cwd[512];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    snprintf(path, sizeof path, "*.tif");
+    d.flags = 0;
+    plat_test_push_files(two, 1);
+    ASSERT_EQ(plat_file_open(&d), 1);
+    EXPECT_EQ(std::string(path), std::string(cwd) + "/a.tif");
 }
 
 TEST_F(Services, SavingOverAnExistingFileAsksFirst) {
