@@ -59,6 +59,8 @@ struct PlatWindow {
     PlatRect rect{}; // outer rectangle on the screen
     int client_w = 0, client_h = 0;
     bool visible = false;
+    PlatShowState show_state = PLAT_SHOW_NORMAL;
+    PlatRect normal_rect{}; // where a maximised window goes back to
     bool invalid = false;
     bool erase = false;         // the background is still to be filled for this invalidation
     uint32_t invalidations = 0; // counts invalidations, to tell a new one from the old

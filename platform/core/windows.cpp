@@ -6,6 +6,8 @@
 #include "platform_internal.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -224,6 +226,44 @@ void plat_window_show(PlatWindow *window, int show) {
     plat_ops().window_changed(window);
     window->proc(window, PLAT_MSG_SHOW, show ? 1 : 0, 0);
     if (show && plat_window_is_live(window)) plat_window_invalidate(window, nullptr);
+}
+
+PlatShowState plat_start_show_state(void) {
+    static const char *const names[] = {"normal", "minimized", "maximized"};
+    const char *want = getenv("TSV_SHOW_STATE");
+    for (int i = 0; want && i < 3; i++)
+        if (strcmp(want, names[i]) == 0) return (PlatShowState)(PLAT_SHOW_NORMAL + i);
+    if (want && want[0])
+        fprintf(stderr, "tsvplat: TSV_SHOW_STATE=%s is not normal, minimized or maximized\n", want);
+    return PLAT_SHOW_NORMAL;
+}
+
+void plat_window_show_state(PlatWindow *window, PlatShowState state) {
+    if (!plat_window_is_live(window) || state < PLAT_SHOW_NORMAL || state > PLAT_SHOW_MAXIMIZED)
+        return;
+    PlatShowState before = window->show_state;
+    window->show_state = state;
+    if (state == PLAT_SHOW_MAXIMIZED && before != PLAT_SHOW_MAXIMIZED) {
+        window->normal_rect = window->rect;
+        plat_window_move(window, 0, 0, plat_metric(PLAT_METRIC_SCREEN_WIDTH),
+                         plat_metric(PLAT_METRIC_SCREEN_HEIGHT));
+    } else if (state != PLAT_SHOW_MAXIMIZED && before == PLAT_SHOW_MAXIMIZED) {
+        PlatRect r = window->normal_rect;
+        plat_window_move(window, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    if (!plat_window_is_live(window)) return;
+    if (window->visible)
+        plat_ops().window_changed(window);
+    else
+        plat_window_show(window, 1);
+}
+
+PlatShowState plat_window_state(const PlatWindow *window) {
+    return plat_window_is_live(window) ? window->show_state : PLAT_SHOW_NORMAL;
+}
+
+int plat_previous_instance(void) {
+    return 0;
 }
 
 int plat_window_visible(const PlatWindow *window) {

@@ -275,6 +275,14 @@ void plat_gtk_window_changed(PlatWindow *w) {
     }
     gtk_window_move(GTK_WINDOW(v->top), w->rect.left, w->rect.top);
     gtk_widget_set_visible(v->top, w->visible);
+    if (w->show_state != v->show_state) { // what the user did to the window stays his
+        GtkWindow *top = GTK_WINDOW(v->top);
+        if (w->show_state == PLAT_SHOW_MAXIMIZED) gtk_window_maximize(top);
+        if (v->show_state == PLAT_SHOW_MAXIMIZED) gtk_window_unmaximize(top);
+        if (w->show_state == PLAT_SHOW_MINIMIZED) gtk_window_iconify(top);
+        if (v->show_state == PLAT_SHOW_MINIMIZED) gtk_window_deiconify(top);
+        v->show_state = w->show_state;
+    }
     plat_gtk_syncing--;
 }
 

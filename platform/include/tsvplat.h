@@ -361,6 +361,19 @@ typedef enum {
 } PlatMetric;
 PLAT_API int plat_metric(PlatMetric metric); /* 0 for an unknown metric */
 
+/* How a window is shown: the program's start state (plat_start_show_state) and
+ * plat_window_show_state. Maximised fills the screen; normal comes back to the earlier place. */
+typedef enum { PLAT_SHOW_NORMAL = 1, PLAT_SHOW_MINIMIZED, PLAT_SHOW_MAXIMIZED } PlatShowState;
+/* The show state the program was started with: TSV_SHOW_STATE (normal, minimized, maximized),
+ * default normal. */
+PLAT_API PlatShowState plat_start_show_state(void);
+/* Shows the window in the state (sends SHOW, and MOVE and SIZE when its place changes). */
+PLAT_API void plat_window_show_state(PlatWindow *window, PlatShowState state);
+PLAT_API PlatShowState plat_window_state(const PlatWindow *window); /* of a shown window */
+/* Whether another instance of the program runs whose classes this one could share: always 0,
+ * since each process registers its own classes. */
+PLAT_API int plat_previous_instance(void);
+
 /* Shows or hides the window; sends SHOW when the state changes. */
 PLAT_API void plat_window_show(PlatWindow *window, int show);
 PLAT_API int plat_window_visible(const PlatWindow *window);
@@ -427,7 +440,8 @@ enum {
     PLAT_MF_GRAYED = 1,   /* disabled and drawn grey */
     PLAT_MF_DISABLED = 2, /* disabled, drawn normally */
     PLAT_MF_CHECKED = 8,
-    PLAT_MF_SEPARATOR = 16
+    PLAT_MF_SEPARATOR = 16,
+    PLAT_MF_COLUMN_BREAK = 32 /* the item starts a new column of its popup */
 };
 
 PLAT_API PlatMenu *plat_window_menu(const PlatWindow *window);          /* the menu bar, or null */
@@ -687,6 +701,12 @@ PLAT_API int plat_command_start(const char *const *argv);
  * else is special. Returns the word count, or -1 when a quote is left open. */
 PLAT_API int plat_command_split(const char *line, char ***argv);
 PLAT_API void plat_command_free(char **argv);
+
+/* ---- Debug output --------------------------------------------------------- */
+
+/* printf-style text for developers, on stderr with a newline; silent unless TSV_DEBUG is set
+ * (to anything but "" or "0"). */
+PLAT_API void plat_debug_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 /* ---- Time -------------------------------------------------------------- */
 
