@@ -29,7 +29,10 @@ install(TARGETS ${TSV_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMP
 install(FILES kernel/include/tsv32.h platform/include/tsvplat.h platform/include/tsvplat_types.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${TSV_INCLUDE_SUBDIR} COMPONENT development)
 
-# pkg-config and CMake package files.
+# pkg-config and CMake package files; the pkg-config files find the prefix from their own
+# place, so a moved prefix keeps working.
+file(RELATIVE_PATH TSV_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" TSV_PC_TO_PREFIX "${TSV_PC_TO_PREFIX}")
 foreach(pc tsv32 tsvplat)
   configure_file(data/${pc}.pc.in ${CMAKE_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
