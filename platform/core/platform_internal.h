@@ -1,4 +1,6 @@
 // Internal records and declarations shared by the platform core and its backends.
+// Functions declared here are exported from libtsvplat.so for the gtk module only; programs
+// use the headers in include/.
 //
 // The core owns the whole model: classes, windows with their framebuffers and
 // drawing contexts, the queue, timers, palettes and cursors. A backend is a
@@ -15,6 +17,9 @@
 
 #include <string>
 #include <vector>
+
+// Visible to the gtk module; the version script keeps them to plat_ names.
+#pragma GCC visibility push(default)
 
 struct PlatScrollBar {
     int min = 0, max = 100, page = 0, pos = 0;
@@ -125,9 +130,13 @@ struct PlatBackendOps {
 };
 
 extern const PlatBackendOps plat_headless_ops;
-extern const PlatBackendOps plat_gtk_ops;
 const PlatBackendOps &plat_ops();
-bool plat_gtk_display_reachable();
+
+// The gtk backend module (libtsvplat_gtk.so) exports this entry: its hooks when a display is
+// reachable, else null. The module links against libtsvplat.so for the core's functions.
+#define PLAT_GTK_MODULE_FILE  "libtsvplat_gtk.so"
+#define PLAT_GTK_MODULE_ENTRY "plat_gtk_module_ops"
+typedef const PlatBackendOps *(*PlatGtkModuleEntry)();
 
 // ---- Core services used across files ---------------------------------------
 
@@ -156,7 +165,7 @@ constexpr uint32_t kMsgUpDownInput = PLAT_MSG_USER - 1;
 // Input from the backends and the test API: the one path of user actions into the queue.
 void plat_input_key(PlatWindow *w, int key, bool down, uint32_t character);
 void plat_input_mouse_move(PlatWindow *w, int x, int y);
-void plat_input_button(PlatWindow *w, int button, bool down, int x, int y);
+void plat_input_button(PlatWindow *w, int button, bool down, int x, int y); // a PLAT_MK_ flag
 void plat_input_scroll(PlatWindow *w, int bar, int code, int pos);
 void plat_input_close(PlatWindow *w);
 void plat_input_menu_open(PlatWindow *w, PlatMenu *popup);
@@ -194,5 +203,7 @@ void plat_framebuffer_changed(PlatWindow *w, PlatRect r);
 void plat_cursors_reset();
 
 void plat_headless_reset();
+
+#pragma GCC visibility pop
 
 #endif

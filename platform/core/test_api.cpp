@@ -2,12 +2,7 @@
 #include "platform_internal.h"
 
 const uint32_t *plat_test_framebuffer(PlatWindow *window, int *width, int *height, int *stride) {
-    if (!plat_window_is_live(window)) return nullptr;
-    cairo_surface_flush(window->framebuffer);
-    if (width) *width = window->client_w;
-    if (height) *height = window->client_h;
-    if (stride) *stride = cairo_image_surface_get_stride(window->framebuffer) / 4;
-    return (const uint32_t *)cairo_image_surface_get_data(window->framebuffer);
+    return plat_window_pixels(window, width, height, stride);
 }
 
 uint32_t plat_test_pixel(PlatWindow *window, int x, int y) {

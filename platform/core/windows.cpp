@@ -365,6 +365,15 @@ void plat_window_update(PlatWindow *window) {
         plat_window_paint(window, 0, 0);
 }
 
+const uint32_t *plat_window_pixels(PlatWindow *window, int *width, int *height, int *stride) {
+    if (!plat_window_is_live(window)) return nullptr;
+    cairo_surface_flush(window->framebuffer);
+    if (width) *width = window->client_w;
+    if (height) *height = window->client_h;
+    if (stride) *stride = cairo_image_surface_get_stride(window->framebuffer) / 4;
+    return (const uint32_t *)cairo_image_surface_get_data(window->framebuffer);
+}
+
 PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid) {
     if (!plat_window_is_live(window)) return nullptr;
     PlatRect r = window->invalid ? window->invalid_rect : PlatRect{0, 0, 0, 0};

@@ -18,15 +18,6 @@ static void style_widgets() {
     g_object_unref(css);
 }
 
-bool plat_gtk_display_reachable() {
-    static int reachable = -1;
-    if (reachable < 0) {
-        reachable = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-        if (reachable) style_widgets();
-    }
-    return reachable == 1;
-}
-
 static uint32_t gtk_time_ms() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -51,7 +42,7 @@ static void gtk_wait(int timeout_ms) {
     if (source && !woken) g_source_remove(source);
 }
 
-const PlatBackendOps plat_gtk_ops = {
+static const PlatBackendOps gtk_ops = {
     gtk_time_ms,
     gtk_wait,
     plat_gtk_message_box,
@@ -72,3 +63,9 @@ const PlatBackendOps plat_gtk_ops = {
     plat_gtk_open_uri,
     plat_gtk_client_origin,
 };
+
+extern "C" PLAT_API const PlatBackendOps *plat_gtk_module_ops() {
+    if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+    style_widgets();
+    return &gtk_ops;
+}

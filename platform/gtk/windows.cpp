@@ -48,7 +48,9 @@ gboolean on_button(GtkWidget *area, GdkEventButton *e, gpointer data) {
     PlatWindow *w = live(data);
     if (!w || e->type == GDK_2BUTTON_PRESS || e->type == GDK_3BUTTON_PRESS) return TRUE;
     if (e->type == GDK_BUTTON_PRESS) gtk_widget_grab_focus(area);
-    plat_input_button(w, (int)e->button, e->type == GDK_BUTTON_PRESS, (int)e->x, (int)e->y);
+    static const int kFlags[] = {0, PLAT_MK_LBUTTON, PLAT_MK_MBUTTON, PLAT_MK_RBUTTON};
+    if (e->button > 3) return TRUE; // side buttons mean nothing here
+    plat_input_button(w, kFlags[e->button], e->type == GDK_BUTTON_PRESS, (int)e->x, (int)e->y);
     return TRUE;
 }
 

@@ -12,7 +12,8 @@
  * the model (windows, queue, framebuffers, palettes); gtk shows it on screen,
  * headless keeps it in memory and is deterministic: a virtual clock that tests
  * advance, message boxes answered from a script and logged. The test API is in
- * tsvplat_test.h.
+ * tsvplat_test.h, for tests only. The gtk backend is a module (libtsvplat_gtk.so) that is
+ * loaded only when it is chosen, so headless use needs neither GTK nor a display.
  *
  * Pixels and colours: PlatColor is 0xRRGGBB. Framebuffer pixels are
  * 0xFFRRGGBB in native byte order (cairo's ARGB32).
@@ -392,6 +393,11 @@ PLAT_API void *plat_window_data(const PlatWindow *window);
 PLAT_API void plat_window_invalidate(PlatWindow *window, const PlatRect *rect);
 PLAT_API void plat_window_update(PlatWindow *window); /* sends PAINT now when invalid */
 
+/* The window's framebuffer for reading: rows of 0xFFRRGGBB pixels, stride in pixels, valid
+ * until the window is resized or destroyed; null for a bad window. */
+PLAT_API const uint32_t *plat_window_pixels(PlatWindow *window, int *width, int *height,
+                                            int *stride);
+
 /* Begin painting: returns the window's drawing context and validates the window. The invalid
  * part is filled with the class background once per invalidation (a second begin, or the
  * default processing of PAINT, leaves the picture alone). Default processing of PAINT only
@@ -715,7 +721,5 @@ PLAT_API uint32_t plat_time_ms(void); /* millisecond clock (virtual when headles
 #ifdef __cplusplus
 }
 #endif
-
-#include "tsvplat_test.h"
 
 #endif

@@ -47,7 +47,7 @@ PLAT_API void plat_test_clear_messages(void); /* clears the log and the script *
 
 PLAT_API void plat_test_key(PlatWindow *window, int key, int down, uint32_t character);
 PLAT_API void plat_test_mouse_move(PlatWindow *window, int x, int y);
-/* Presses (down 1) or releases a button: 1 left, 2 middle, 3 right. */
+/* Presses (down 1) or releases a button: PLAT_MK_LBUTTON, PLAT_MK_MBUTTON or PLAT_MK_RBUTTON. */
 PLAT_API void plat_test_mouse_button(PlatWindow *window, int button, int down, int x, int y);
 PLAT_API void plat_test_scroll(PlatWindow *window, int bar, int code, int pos);
 PLAT_API void plat_test_close(PlatWindow *window); /* the close button of the frame */

@@ -1,6 +1,7 @@
 // Any bytes as the settings store's file: reading it keeps what it can and never fails
 // badly; a value written back is read back.
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cstdint>
 #include <cstdio>

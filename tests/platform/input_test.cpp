@@ -19,13 +19,13 @@ TEST_F(Input, ASecondQuickClickIsADoubleClickAndAThirdStartsAgain) {
     PlatWindow *w = open_window(50, 50);
     delivered().clear();
     for (int i = 0; i < 3; i++) {
-        plat_test_mouse_button(w, 1, 1, 10, 10);
-        plat_test_mouse_button(w, 1, 0, 10, 10);
+        plat_test_mouse_button(w, PLAT_MK_LBUTTON, 1, 10, 10);
+        plat_test_mouse_button(w, PLAT_MK_LBUTTON, 0, 10, 10);
         plat_test_advance_clock(100);
     }
     plat_test_advance_clock(1000); // too late for a double click
-    plat_test_mouse_button(w, 1, 1, 10, 10);
-    plat_test_mouse_button(w, 3, 1, 30, 30); // another button never pairs
+    plat_test_mouse_button(w, PLAT_MK_LBUTTON, 1, 10, 10);
+    plat_test_mouse_button(w, PLAT_MK_RBUTTON, 1, 30, 30); // another button never pairs
     plat_message_pump();
     EXPECT_EQ(kinds(), (std::vector<uint32_t>{PLAT_MSG_LBUTTONDOWN, PLAT_MSG_LBUTTONUP,
                                               PLAT_MSG_LBUTTONDBLCLK, PLAT_MSG_LBUTTONUP,
@@ -111,7 +111,7 @@ TEST_F(Input, DisabledWindowsGetNoInput) {
     plat_window_enable(w, 0);
     delivered().clear();
     plat_test_key(w, 'A', 1, 'a');
-    plat_test_mouse_button(w, 1, 1, 1, 1);
+    plat_test_mouse_button(w, PLAT_MK_LBUTTON, 1, 1, 1);
     plat_message_pump();
     EXPECT_TRUE(kinds().empty());
 }

@@ -101,7 +101,7 @@ void draw_tile(PlatDC *dc, int x, int bits) {
 void write_report() {
     if (g.out.empty()) return;
     int w, h, stride;
-    const uint32_t *fb = plat_test_framebuffer(g.main, &w, &h, &stride);
+    const uint32_t *fb = plat_window_pixels(g.main, &w, &h, &stride);
     if (!fb) return;
     cairo_surface_t *s = cairo_image_surface_create_for_data((unsigned char *)fb,
                                                              CAIRO_FORMAT_RGB24, w, h, stride * 4);
