@@ -10,6 +10,7 @@
 
 #include "app/document.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 class EditorTest : public ::testing::Test {
   protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/resources.h"
+#include "tsvplat_test.h"
 
 namespace {
 
