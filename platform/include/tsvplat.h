@@ -670,7 +670,11 @@ PLAT_API void *plat_clipboard_get_dib(size_t *size);
 /* ---- Settings store -----------------------------------------------------------------
  * A typed key/value store in place of a registry: keys are paths
  * ("Software\\Vendor\\Program"), values typed bytes. It lives in one file,
- * $XDG_CONFIG_HOME/tessaview/settings (default ~/.config), replaced atomically. */
+ * $XDG_CONFIG_HOME/tessaview/settings (default ~/.config), replaced atomically under a lock
+ * (settings.lock beside it) after merging what other processes wrote meanwhile. A file there
+ * that cannot be read as settings (no permission, damaged, a symbolic link, not a file) is
+ * kept untouched: the store is then read-only, set values live in this process only and
+ * flush fails; stderr says so once. */
 
 typedef struct PlatSettingsKey PlatSettingsKey;
 

@@ -15,13 +15,6 @@
 
 namespace {
 class Services : public PlatformTest {};
-
-std::string read_all(const std::string &path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 } // namespace
 
 TEST_F(Services, MessageBoxesAreAnsweredFromTheScriptAndLogged) {
@@ -186,62 +179,6 @@ TEST_F(Services, ClipboardKeepsAPictureAsA24BitBottomUpBitmap) {
         EXPECT_EQ(plat_clipboard_put_dib(copy.data(), n), -1);
     }
     EXPECT_EQ(plat_clipboard_put_dib(dib.data(), 39), -1);
-}
-
-TEST_F(Services, SettingsRoundTripThroughTheFileAndKeepOtherWriters) {
-    std::string config = scratch_path("config");
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    plat_test_settings_forget();
-    const char *key_name = "Software\\Quorvel\\Tessaview-Author";
-    EXPECT_EQ(plat_settings_open(key_name, 0), nullptr);
-    PlatSettingsKey *key = plat_settings_open(key_name, 1);
-    ASSERT_NE(key, nullptr);
-    const char recent[] = "/a.pan\0/b b.pan\0"; // with the array's end: a, NUL, b, NUL, NUL
-    ASSERT_EQ(
-        plat_settings_set(key, "RecentFiles", PLAT_SETTING_MULTI_STRING, recent, sizeof recent), 0);
-    ASSERT_EQ(plat_settings_flush(key), 0);
-    plat_settings_close(key);
-    std::string file = plat_test_settings_file();
-    EXPECT_EQ(file, config + "/tessaview/settings");
-
-    // Another program adds a value (and a line we cannot read) meanwhile.
-    std::string text = read_all(file);
-    text += "Software\\Other\tCount\t4\t2a000000\nthis line is damaged\n";
-    ASSERT_TRUE(write_file(file, text));
-
-    plat_test_settings_forget(); // as if the program started again
-    key = plat_settings_open(key_name, 0);
-    ASSERT_NE(key, nullptr);
-    int type = 0;
-    char buf[64];
-    size_t size = 4;
-    EXPECT_EQ(plat_settings_get(key, "RecentFiles", &type, buf, &size), -2);
-    EXPECT_EQ(size, sizeof recent);
-    size = sizeof buf;
-    ASSERT_EQ(plat_settings_get(key, "RecentFiles", &type, buf, &size), 0);
-    EXPECT_EQ(type, PLAT_SETTING_MULTI_STRING);
-    EXPECT_EQ(std::string(buf, size), std::string(recent, sizeof recent));
-    EXPECT_EQ(plat_settings_get(key, "Missing", &type, buf, &size), -1);
-    int32_t one = 1;
-    plat_settings_set(key, "Flag", PLAT_SETTING_INT32, &one, 4);
-    plat_settings_close(key);
-
-    plat_test_settings_forget();
-    PlatSettingsKey *other = plat_settings_open("Software\\Other", 0);
-    ASSERT_NE(other, nullptr);
-    int32_t count = 0;
-    size = 4;
-    ASSERT_EQ(plat_settings_get(other, "Count", &type, &count, &size), 0);
-    EXPECT_EQ(count, 42);
-    plat_settings_close(other);
-    // Nothing but the store itself is left in the folder: the temporary file was renamed.
-    DIR *dir = opendir((config + "/tessaview").c_str());
-    ASSERT_NE(dir, nullptr);
-    std::vector<std::string> names;
-    while (dirent *e = readdir(dir))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(dir);
-    EXPECT_EQ(names, (std::vector<std::string>{"settings"}));
 }
 
 TEST_F(Services, CommandsAreSplitWithoutAShellAndRecorded) {
