@@ -164,8 +164,9 @@ int plat_gtk_play_sound(const char *path) {
     }
     // A new sound replaces the one still playing.
     if (g_sound_pid > 0 && plat_spawn_running(g_sound_pid)) kill(g_sound_pid, SIGTERM);
-    const char *argv[] = {player, "-q", path, nullptr};
-    const char *paplay_argv[] = {player, path, nullptr};
+    // After "--" a file named like an option is still a file.
+    const char *argv[] = {player, "-q", "--", path, nullptr};
+    const char *paplay_argv[] = {player, "--", path, nullptr};
     return plat_spawn(strcmp(player, "aplay") == 0 ? argv : paplay_argv, &g_sound_pid);
 }
 

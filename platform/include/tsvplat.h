@@ -700,7 +700,9 @@ PLAT_API void plat_settings_close(PlatSettingsKey *key); /* flushes pending chan
 /* ---- Help, sound, commands -------------------------------------------------------- */
 
 /* Opens an HTML help file with the desktop's handler, at a topic (its anchor) or, with a
- * null topic, at the start. 0 ok, -1 when the file is missing or nothing could open it. */
+ * null topic, at the start. Only pages of the program's own help folders open: hlp beside
+ * the program or one folder up (a build tree), or ../share/tessaview/hlp (installed).
+ * 0 ok, -1 when the file is missing, elsewhere, or nothing could open it. */
 PLAT_API int plat_help_open(const char *html_file, const char *topic);
 /* Plays a WAV file without waiting, stopping a sound still playing; 0 started, -1 not. */
 PLAT_API int plat_sound_play(const char *wav_file);

@@ -1,16 +1,15 @@
-// Scripted message boxes and file dialogs, the clipboard, the settings store, and the
-// recorded help pages, sounds and commands of the headless backend.
+// Scripted message boxes and file dialogs, the clipboard, and the recorded help pages,
+// sounds and commands of the headless backend.
 #include "platform_fixture.h"
 
 #include "test_support.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -211,16 +210,38 @@ TEST_F(Services, CommandsAreSplitWithoutAShellAndRecorded) {
     EXPECT_EQ(plat_test_command_arg(0, 2), nullptr);
 }
 
-TEST_F(Services, HelpAndSoundsNeedAnExistingFile) {
-    std::string page = scratch_path("TsvEdit.html"), wav = scratch_path("ding.wav");
+TEST_F(Services, HelpOpensOnlyThePagesOfTheProgramsHelpFolders) {
+    // This test program's own help folder, beside it.
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string help = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/hlp";
+    mkdir(help.c_str(), 0700);
+    std::string page = help + "/TsvEdit.html", outside = scratch_path("secret.html");
     ASSERT_TRUE(write_file(page, "<html></html>"));
-    ASSERT_TRUE(write_file(wav, "RIFF"));
+    ASSERT_TRUE(write_file(outside, "<html></html>"));
+    std::string beside = help + "/../escape.html"; // beside the program, not in its help
+    ASSERT_TRUE(write_file(beside, "<html></html>"));
+    std::string link = help + "/link.html";
+    unlink(link.c_str());
+    ASSERT_EQ(symlink(outside.c_str(), link.c_str()), 0);
+
     EXPECT_EQ(plat_help_open(page.c_str(), nullptr), 0);
     EXPECT_EQ(plat_help_open(page.c_str(), "current task"), 0);
-    EXPECT_EQ(plat_help_open(scratch_path("none.html").c_str(), nullptr), -1);
+    for (const std::string &refused :
+         {outside, link, beside, help + "/none.html", help, std::string("/etc/passwd")})
+        EXPECT_EQ(plat_help_open(refused.c_str(), nullptr), -1) << refused;
     ASSERT_EQ(plat_test_help_count(), 2);
     EXPECT_EQ(std::string(plat_test_help(0)), "file://" + page);
     EXPECT_EQ(std::string(plat_test_help(1)), "file://" + page + "#current%20task");
+    unlink(link.c_str());
+    unlink(page.c_str());
+    unlink(beside.c_str());
+    rmdir(help.c_str());
+}
+
+TEST_F(Services, SoundsNeedAnExistingFile) {
+    std::string wav = scratch_path("ding.wav");
+    ASSERT_TRUE(write_file(wav, "RIFF"));
     EXPECT_EQ(plat_sound_play(wav.c_str()), 0);
     EXPECT_EQ(plat_sound_play(scratch_path("none.wav").c_str()), -1);
     ASSERT_EQ(plat_test_sound_count(), 1);
