@@ -100,6 +100,36 @@ void plat_gtk_file_dialog(const PlatFileDialog &d, bool save, std::vector<std::s
     gtk_widget_destroy(dialog);
 }
 
+// Whether the desktop clipboard holds an image, kept up to date from its owner-change signal:
+// asking the owner waits on another program, and menus ask on every refresh.
+namespace {
+struct ClipboardWatch {
+    bool watching = false;
+    bool has_image = false;
+    unsigned serial = 0; // of the latest change; older answers are dropped
+} g_clip;
+
+void on_targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer serial) {
+    if (GPOINTER_TO_UINT(serial) == g_clip.serial)
+        g_clip.has_image = targets && gtk_targets_include_image(targets, count, FALSE);
+}
+
+void on_owner_change(GtkClipboard *cb, GdkEvent *, gpointer) {
+    g_clip.serial++; // the last answer stands until the new owner's comes
+    gtk_clipboard_request_targets(cb, on_targets, GUINT_TO_POINTER(g_clip.serial));
+}
+
+GtkClipboard *watched_clipboard() {
+    GtkClipboard *cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    if (!g_clip.watching) {
+        g_clip.watching = true;
+        g_signal_connect(cb, "owner-change", G_CALLBACK(on_owner_change), nullptr);
+        on_owner_change(cb, nullptr, nullptr); // what it holds already
+    }
+    return cb;
+}
+} // namespace
+
 int plat_gtk_clipboard_put(const std::vector<uint8_t> &dib24) {
     int32_t width, height;
     memcpy(&width, &dib24[4], 4);
@@ -118,7 +148,7 @@ int plat_gtk_clipboard_put(const std::vector<uint8_t> &dib24) {
             p[2] = row[3 * x];
         }
     }
-    GtkClipboard *cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    GtkClipboard *cb = watched_clipboard();
     gtk_clipboard_set_image(cb, pb);
     gtk_clipboard_set_can_store(cb, nullptr, 0); // a clipboard manager keeps it after we exit
     g_object_unref(pb);
@@ -152,7 +182,8 @@ bool plat_gtk_clipboard_get(std::vector<uint8_t> &dib24) {
 }
 
 bool plat_gtk_clipboard_has() {
-    return gtk_clipboard_wait_is_image_available(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    watched_clipboard();
+    return g_clip.has_image;
 }
 
 int plat_gtk_play_sound(const char *path) {
