@@ -96,6 +96,23 @@ void plat_input_button(PlatWindow *w, int button, bool down, int x, int y) {
     plat_message_post(target, message, mouse_state(), PLAT_POINT(x, y));
 }
 
+void plat_input_wheel(PlatWindow *w, int turn, bool horizontal, int x, int y) {
+    if (!plat_window_is_live(w) || turn == 0) return;
+    PlatWindow *target = mouse_target(w, &x, &y);
+    if (!target->enabled) return;
+    turn = std::clamp(turn, -32768, 32767);
+    plat_message_post(target, horizontal ? PLAT_MSG_MOUSEHWHEEL : PLAT_MSG_MOUSEWHEEL,
+                      mouse_state() | ((uintptr_t)(uint16_t)(int16_t)turn << 16), PLAT_POINT(x, y));
+}
+
+void plat_input_key_state(int key, bool down) {
+    if (key > 0 && key < kKeyCount) g_keys[key] = down;
+}
+
+void plat_input_keys_release() {
+    std::fill(g_keys, g_keys + kKeyCount, false);
+}
+
 void plat_input_scroll(PlatWindow *w, int bar, int code, int pos) {
     if (!plat_window_is_live(w) || !w->enabled) return;
     plat_message_post(w, bar == PLAT_SB_VERT ? PLAT_MSG_VSCROLL : PLAT_MSG_HSCROLL,
@@ -107,7 +124,7 @@ void plat_input_close(PlatWindow *w) {
 }
 
 void plat_input_reset() {
-    std::fill(g_keys, g_keys + kKeyCount, false);
+    plat_input_keys_release();
     g_buttons = 0;
     g_capture = nullptr;
     g_last_click = LastClick{};
@@ -161,6 +178,9 @@ void plat_test_mouse_button(PlatWindow *window, int button, int down, int x, int
         fprintf(stderr, "tsvplat: mouse button %d is not PLAT_MK_LBUTTON, _MBUTTON or _RBUTTON\n",
                 button);
     plat_input_button(window, button, down != 0, x, y);
+}
+void plat_test_wheel(PlatWindow *window, int turn, int horizontal, int x, int y) {
+    plat_input_wheel(window, turn, horizontal != 0, x, y);
 }
 void plat_test_scroll(PlatWindow *window, int bar, int code, int pos) {
     plat_input_scroll(window, bar, code, pos);

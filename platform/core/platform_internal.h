@@ -166,6 +166,10 @@ constexpr uint32_t kMsgUpDownInput = PLAT_MSG_USER - 1;
 void plat_input_key(PlatWindow *w, int key, bool down, uint32_t character);
 void plat_input_mouse_move(PlatWindow *w, int x, int y);
 void plat_input_button(PlatWindow *w, int button, bool down, int x, int y); // a PLAT_MK_ flag
+void plat_input_wheel(PlatWindow *w, int turn, bool horizontal, int x, int y);
+// The held state of a key without a message: keys that went to widgets or other programs.
+void plat_input_key_state(int key, bool down);
+void plat_input_keys_release(); // the application lost the keyboard
 void plat_input_scroll(PlatWindow *w, int bar, int code, int pos);
 void plat_input_close(PlatWindow *w);
 void plat_input_menu_open(PlatWindow *w, PlatMenu *popup);

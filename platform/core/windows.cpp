@@ -180,8 +180,20 @@ void plat_window_destroy(PlatWindow *window) {
     g_retired.push_back(window);
 }
 
-intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t, intptr_t) {
+intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t wparam, intptr_t) {
     switch (message) {
+    case PLAT_MSG_MOUSEWHEEL:
+    case PLAT_MSG_MOUSEHWHEEL: { // a line of the matching scroll bar per notch
+        int bar = message == PLAT_MSG_MOUSEWHEEL ? PLAT_SB_VERT : PLAT_SB_HORZ;
+        int turn = PLAT_WHEEL_TURN(wparam);
+        // Up scrolls back, but right scrolls on.
+        bool back = message == PLAT_MSG_MOUSEWHEEL ? turn > 0 : turn < 0;
+        uint32_t scroll = bar == PLAT_SB_VERT ? PLAT_MSG_VSCROLL : PLAT_MSG_HSCROLL;
+        for (int n = abs(turn) / PLAT_WHEEL_DELTA;
+             n > 0 && plat_window_is_live(window) && window->scroll[bar].shown; n--)
+            plat_message_send(window, scroll, back ? PLAT_SB_LINEUP : PLAT_SB_LINEDOWN, 0);
+        return 0;
+    }
     case PLAT_MSG_CLOSE:
         plat_window_destroy(window);
         return 0;

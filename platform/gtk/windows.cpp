@@ -54,6 +54,17 @@ gboolean on_button(GtkWidget *area, GdkEventButton *e, gpointer data) {
     return TRUE;
 }
 
+gboolean on_wheel(GtkWidget *, GdkEventScroll *e, gpointer data) {
+    PlatWindow *w = live(data);
+    if (!w) return TRUE;
+    int turn = e->direction == GDK_SCROLL_UP || e->direction == GDK_SCROLL_RIGHT ? PLAT_WHEEL_DELTA
+               : e->direction == GDK_SCROLL_SMOOTH                               ? 0
+                                                   : -PLAT_WHEEL_DELTA;
+    bool horizontal = e->direction == GDK_SCROLL_LEFT || e->direction == GDK_SCROLL_RIGHT;
+    plat_input_wheel(w, turn, horizontal, (int)e->x, (int)e->y);
+    return TRUE;
+}
+
 gboolean on_motion(GtkWidget *, GdkEventMotion *e, gpointer data) {
     if (PlatWindow *w = live(data)) plat_input_mouse_move(w, (int)e->x, (int)e->y);
     return TRUE;
@@ -186,12 +197,14 @@ void make_top(PlatWindow *w, GtkView *v) {
     gtk_widget_set_hexpand(v->area, TRUE);
     gtk_widget_set_vexpand(v->area, TRUE);
     gtk_widget_set_can_focus(v->area, TRUE);
+    // Discrete wheel notches only (no smooth-scroll mask): one message per notch.
     gtk_widget_add_events(v->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                       GDK_POINTER_MOTION_MASK);
+                                       GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
     g_signal_connect(v->area, "draw", G_CALLBACK(on_draw), w);
     g_signal_connect(v->area, "button-press-event", G_CALLBACK(on_button), w);
     g_signal_connect(v->area, "button-release-event", G_CALLBACK(on_button), w);
     g_signal_connect(v->area, "motion-notify-event", G_CALLBACK(on_motion), w);
+    g_signal_connect(v->area, "scroll-event", G_CALLBACK(on_wheel), w);
     g_signal_connect(v->area, "size-allocate", G_CALLBACK(on_area_allocate), w);
     gtk_grid_attach(GTK_GRID(grid), v->area, 0, 0, 1, 1);
     for (int bar = 0; bar < 2; bar++) {

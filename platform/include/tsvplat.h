@@ -200,13 +200,21 @@ enum {
     PLAT_MSG_VSCROLL,
     PLAT_MSG_NOTIFY,     /* wparam: control id; lparam: const PlatNotice * */
     PLAT_MSG_INITDIALOG, /* lparam: the creation parameter */
+    /* The wheel: wparam the PLAT_MK_ state | the signed turn << 16 (PLAT_WHEEL_DELTA a notch,
+     * positive up or to the right), lparam the client point. By default the vertical wheel
+     * scrolls a shown vertical bar a line per notch (VSCROLL), the horizontal one the
+     * horizontal bar. */
+    PLAT_MSG_MOUSEWHEEL,
+    PLAT_MSG_MOUSEHWHEEL,
     PLAT_MSG_USER = 1024
 };
 
 #define PLAT_POINT(x, y)                                                                           \
     ((intptr_t)(((uint32_t)(uint16_t)(int16_t)(x)) | ((uint32_t)(uint16_t)(int16_t)(y) << 16)))
-#define PLAT_X(lp) ((int)(int16_t)((uintptr_t)(lp)&0xFFFF))
-#define PLAT_Y(lp) ((int)(int16_t)(((uintptr_t)(lp) >> 16) & 0xFFFF))
+#define PLAT_X(lp)          ((int)(int16_t)((uintptr_t)(lp)&0xFFFF))
+#define PLAT_WHEEL_DELTA    120
+#define PLAT_WHEEL_TURN(wp) ((int)(int16_t)(((uintptr_t)(wp) >> 16) & 0xFFFF))
+#define PLAT_Y(lp)          ((int)(int16_t)(((uintptr_t)(lp) >> 16) & 0xFFFF))
 
 typedef intptr_t (*PlatWindowProc)(PlatWindow *window, uint32_t message, uintptr_t wparam,
                                    intptr_t lparam);

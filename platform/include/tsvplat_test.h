@@ -49,6 +49,9 @@ PLAT_API void plat_test_key(PlatWindow *window, int key, int down, uint32_t char
 PLAT_API void plat_test_mouse_move(PlatWindow *window, int x, int y);
 /* Presses (down 1) or releases a button: PLAT_MK_LBUTTON, PLAT_MK_MBUTTON or PLAT_MK_RBUTTON. */
 PLAT_API void plat_test_mouse_button(PlatWindow *window, int button, int down, int x, int y);
+/* Turns the wheel over the client point: turn in PLAT_WHEEL_DELTA a notch, positive up (or to
+ * the right, with horizontal 1). */
+PLAT_API void plat_test_wheel(PlatWindow *window, int turn, int horizontal, int x, int y);
 PLAT_API void plat_test_scroll(PlatWindow *window, int bar, int code, int pos);
 PLAT_API void plat_test_close(PlatWindow *window); /* the close button of the frame */
 /* Opens the popup holding the command (MENU_OPEN is sent) and chooses it; 1 when the item
