@@ -42,7 +42,7 @@ void on_combo_changed(GtkComboBox *combo, gpointer data) {
 void on_combo_entry(GtkEditable *editable, gpointer data) {
     PlatWindow *w = live(data);
     if (!w) return;
-    GtkWidget *combo = gtk_widget_get_parent(GTK_WIDGET(editable));
+    GtkWidget *combo = gtk_widget_get_ancestor(GTK_WIDGET(editable), GTK_TYPE_COMBO_BOX);
     int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
     const char *text = gtk_entry_get_text(GTK_ENTRY(editable));
     const std::vector<std::string> &items = w->control->items;

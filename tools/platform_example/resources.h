@@ -18,6 +18,7 @@ enum {
     kCtlProgress = 2003,
     kCtlReverse = 2004,
     kCtlClose = 2005,
+    kCtlLabel = 2006,
 };
 
 const PlatResources *example_resources();
