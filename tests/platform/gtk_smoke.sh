@@ -3,7 +3,8 @@
 # mouse clicks, then the screen must show exactly what the window's framebuffer holds,
 # mark included; a key and the wheel move the marker; text typed into the dialog's combo box
 # and an item picked from its list become the label. Skipped (77) when Xvfb or the X tools
-# are missing.
+# are missing. The file chooser opens in the current folder and its filter "*.tif" shows
+# PHOTO.TIF (and not notes.txt).
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
@@ -31,7 +32,12 @@ wait_for() { # file, seconds
     appears "$1" "$2" || { echo "timed out waiting for $1" >&2; return 1; }
 }
 
-TSV_PLATFORM=gtk TSV_EXAMPLE_OUT=$out "$example" &
+export GSETTINGS_BACKEND=memory # the chooser keeps its settings to itself: no session bus here
+# Started in a folder of pictures, where its file chooser opens.
+mkdir "$out/pictures"
+echo picture > "$out/pictures/PHOTO.TIF"
+echo text > "$out/pictures/notes.txt"
+(cd "$out/pictures" && TSV_PLATFORM=gtk TSV_EXAMPLE_OUT=$out exec "$example") &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 wait_for "$out/origin" 20
@@ -124,3 +130,20 @@ for _ in $(seq 50); do xdotool search --name '^Speed$' >/dev/null || break; slee
 sleep 1
 screen_matches "after the combo box"
 echo "the combo box takes typed and picked labels; the wheel moves the marker"
+
+# The chooser lists only PHOTO.TIF: the first file of the list is chosen.
+timeout 10 xdotool search --name "Platform Example" windowfocus --sync
+xdotool key ctrl+o
+chooser=
+for _ in $(seq 100); do
+    chooser=$(xdotool search --name '^Open Picture$' | head -1) && [ -n "$chooser" ] && break
+    sleep 0.1
+done
+[ -n "$chooser" ] || { echo "the file chooser did not open" >&2; exit 1; }
+sleep 1.5 # it lists the folder asynchronously
+xdotool windowfocus --sync "$chooser"
+xdotool key Down
+sleep 0.3
+xdotool key Return
+notices_end "opened $out/pictures/PHOTO.TIF" 10
+echo "the chooser opened in the current folder and its filter ignores case"

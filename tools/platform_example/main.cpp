@@ -226,6 +226,21 @@ void command(PlatWindow *w, int id) {
             plat_dialog_create(module(), kDialogSpeed, w, dialog_proc, 0);
         }
         break;
+    case kCmdOpen: {
+        // The picture's name becomes the label.
+        char path[1024] = "*.tif";
+        PlatFileDialog d = {
+            w,    "Open Picture", "Pictures", "*.tif;*.gif;*.jpg", PLAT_FD_MUST_EXIST,
+            path, sizeof path};
+        if (plat_file_open(&d) == 1) {
+            const char *slash = strrchr(path, '/');
+            g.label = slash ? slash + 1 : path;
+            g.notices += "opened " + std::string(path) + "\n";
+            if (!g.out.empty()) report_file("notices", g.notices);
+            plat_window_invalidate(w, nullptr);
+        }
+        break;
+    }
     case kCmdAbout:
         plat_message_box("The platform layer's example: bitmaps at four depths, a marker moved "
                          "with the arrow keys or the mouse, a bar moved by a timer.",

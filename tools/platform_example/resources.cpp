@@ -7,6 +7,7 @@ const PlatMenuTemplateItem kMenu[] = {
     {PLAT_MENU_ITEM, "&Mark", kCmdMark, 0},
     {PLAT_MENU_ITEM, "&Animate", kCmdAnimate, PLAT_MF_CHECKED},
     {PLAT_MENU_ITEM, "&Speed...", kCmdDialog, 0},
+    {PLAT_MENU_ITEM, "&Open...", kCmdOpen, 0},
     {PLAT_MENU_SEPARATOR, nullptr, 0, 0},
     {PLAT_MENU_ITEM, "E&xit", kCmdExit, 0},
     {PLAT_MENU_END, nullptr, 0, 0},
@@ -18,7 +19,8 @@ const PlatMenuResource kMenus[] = {{kMenuMain, kMenu, sizeof kMenu / sizeof kMen
 
 const PlatAccelerator kAccelerators[] = {{kMenuMain, PLAT_KEY_F1, 0, kCmdAbout},
                                          {kMenuMain, 'M', PLAT_MK_CONTROL, kCmdMark},
-                                         {kMenuMain, 'D', PLAT_MK_CONTROL, kCmdDialog}};
+                                         {kMenuMain, 'D', PLAT_MK_CONTROL, kCmdDialog},
+                                         {kMenuMain, 'O', PLAT_MK_CONTROL, kCmdOpen}};
 
 const PlatControlTemplate kSpeedControls[] = {
     {PLAT_CTL_STATIC, 0, "Step (pixels)", 10, 12, 90, 20, 0},
@@ -64,7 +66,7 @@ const PlatPictureResource kPictures[] = {{kCursorTarget, 15, 15, {
 // clang-format on
 
 const PlatResources kResources = {kPictures,     1, kPictures, 1, kMenus, 1,
-                                  kAccelerators, 3, kDialogs,  1};
+                                  kAccelerators, 4, kDialogs,  1};
 } // namespace
 
 const PlatResources *example_resources() {

@@ -13,6 +13,7 @@ enum {
     kCmdExit = 1003,
     kCmdAnimate = 1004,
     kCmdAbout = 1005,
+    kCmdOpen = 1006,
     kCtlSpeed = 2001,
     kCtlSpeedSpin = 2002,
     kCtlProgress = 2003,
