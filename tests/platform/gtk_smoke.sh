@@ -103,7 +103,7 @@ notices_end() { # the last lines the example reported, seconds
         [ "$got" = "$want" ] && return 0
         sleep 0.1
     done
-    printf 'the combo box told\n%s\nnot, at the end,\n%s\n' "$(cat "$out/notices")" "$want" >&2
+    printf 'the example told\n%s\nnot, at the end,\n%s\n' "$(cat "$out/notices")" "$want" >&2
     return 1
 }
 xdotool key ctrl+d
@@ -125,6 +125,11 @@ xdotool key alt+Down # opens the list at its first item
 sleep 0.7
 xdotool key Down Return
 notices_end "$(printf 'typed Hello\npicked Ramp')" 5
+# Shift held while the dialog has the focus is seen by the program.
+xdotool mousemove $((X + 20)) $((Y + 55)) click 1 # "Reverse"
+notices_end "reverse" 5
+xdotool keydown shift mousemove $((X + 20)) $((Y + 55)) click 1 keyup shift
+notices_end "forward from the start" 5
 xdotool key Escape # closes the dialog, which covers the picture
 for _ in $(seq 50); do xdotool search --name '^Speed$' >/dev/null || break; sleep 0.1; done
 sleep 1

@@ -4,8 +4,8 @@
 //
 // With TSV_EXAMPLE_OUT set to a folder it writes there, after each paint, the framebuffer
 // (framebuffer.png) and the client area's place on the screen (origin: "x y"), after the
-// "Mark" command has been painted the file "marked", and every change of the label
-// ("notices"): what the smoke test checks the screen against.
+// "Mark" command has been painted the file "marked", and what the user did in the dialog and
+// the file chooser ("notices"): what the smoke test checks.
 #include "resources.h"
 
 #include <cairo.h>
@@ -29,7 +29,7 @@ struct Example {
     int bar = 0, step = 2;
     bool reverse = false, marked = false, mark_reported = false, animate = true;
     std::string label = "Gull";
-    std::string notices; // the label's changes, a line each: "typed Hel", "picked Ramp"
+    std::string notices; // what the user did, a line each: "typed Hel", "picked Ramp"
     std::string out;     // where the smoke test reads what was drawn
 } g;
 
@@ -190,6 +190,11 @@ intptr_t dialog_proc(PlatWindow *d, uint32_t msg, uintptr_t wp, intptr_t lp) {
             plat_window_invalidate(g.main, nullptr);
         } else if (id == kCtlReverse) {
             g.reverse = plat_dialog_check(d, kCtlReverse) != 0;
+            // Shift-click also starts the bar again: the key state holds in dialogs too.
+            if (plat_key_down(PLAT_KEY_SHIFT)) g.bar = 0;
+            g.notices += std::string(g.reverse ? "reverse" : "forward") +
+                         (plat_key_down(PLAT_KEY_SHIFT) ? " from the start\n" : "\n");
+            if (!g.out.empty()) report_file("notices", g.notices);
         } else if (id == kCtlClose || id == PLAT_ID_CANCEL) {
             plat_window_destroy(d);
             g.dialog = nullptr;
