@@ -1,0 +1,19 @@
+#ifndef TSVEDIT_WINDOWS_WINDOW_RECORD_H
+#define TSVEDIT_WINDOWS_WINDOW_RECORD_H
+/* The output records and window classes of the editor's image windows. */
+
+#include "app/document.h"
+
+/* A new output record for `window`: a copy of the main view's record without its palette,
+ * sized `width` x `height` and opened with the document's palette and colours. 0 ok with
+ * *out set, else the kernel status (nothing is left allocated). */
+SvrStatus OpenWindowRecord(EditorContext *ctx, PlatWindow *window, int32_t width, int32_t height,
+                           SvrWindow **out);
+/* Closes and releases a record made by OpenWindowRecord; *rec becomes null. */
+void CloseWindowRecord(SvrWindow **rec);
+
+/* Registers one of the image window classes: own drawing context, double clicks, redraw on
+ * resize, icon 103, white background. 0 ok, -1 failed. */
+int RegisterImageWindowClass(const char *name, PlatWindowProc proc, PlatModule *module);
+
+#endif
