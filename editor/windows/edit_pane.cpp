@@ -373,7 +373,7 @@ void PaneEndDrag(EditorContext *ctx, EditPane *pane) {
     plat_cursor_set(Cursor(ctx->cursorArrow, PLAT_CURSOR_ARROW));
 }
 
-void PaneKey(EditorContext *ctx, EditPane *pane, int key, intptr_t character) {
+void PaneKey(EditorContext *ctx, EditPane *pane, int key) {
     ImageEditState *st = &ctx->imageEdit;
     const bool pasting = st->pasteMode != 0;
     switch (key) {
@@ -409,8 +409,9 @@ void PaneKey(EditorContext *ctx, EditPane *pane, int key, intptr_t character) {
     default:
         break;
     }
+    // Without its character: the window's own CHAR message carries that to the main window.
     if (plat_window_valid(ctx->hMain))
-        plat_message_post(ctx->hMain, PLAT_MSG_KEYDOWN, (uintptr_t)key, character);
+        plat_message_post(ctx->hMain, PLAT_MSG_KEYDOWN, (uintptr_t)key, 0);
 }
 
 intptr_t PaneProc(EditorContext *ctx, EditPane *pane, PlatWindow *window, uint32_t message,
@@ -427,7 +428,7 @@ intptr_t PaneProc(EditorContext *ctx, EditPane *pane, PlatWindow *window, uint32
         return 0;
     }
     case PLAT_MSG_KEYDOWN:
-        PaneKey(ctx, pane, (int)wparam, lparam);
+        PaneKey(ctx, pane, (int)wparam);
         return 0;
     case PLAT_MSG_CHAR:
         if (plat_window_valid(ctx->hMain))

@@ -33,8 +33,8 @@ int32_t PaneEdgesAt(const EditorContext *ctx, int32_t px, int32_t py);
 void PaneEndDrag(EditorContext *ctx, EditPane *pane);
 
 /* A key pressed in the pane: Enter, Esc, Home and the arrows are the window's own commands,
- * every other key goes to the main window. `character` is what the key types. */
-void PaneKey(EditorContext *ctx, EditPane *pane, int key, intptr_t character);
+ * every other key goes to the main window (its character follows as the window's CHAR). */
+void PaneKey(EditorContext *ctx, EditPane *pane, int key);
 
 /* The messages both windows handle alike; close is the caller's. */
 intptr_t PaneProc(EditorContext *ctx, EditPane *pane, PlatWindow *window, uint32_t message,
