@@ -1,6 +1,8 @@
 // The depth map window: the image edit window's behaviour on its own pane. Closing it keeps
-// the shared edit image, which the image edit window may still show.
+// the shared edit image while the image edit window still shows it.
 #include "windows/depth_map.h"
+
+#include <stdlib.h>
 
 #include "windows/edit_display.h"
 #include "windows/edit_pane.h"
@@ -17,6 +19,11 @@ void CloseWindow(EditorContext *ctx) {
     PaneEndDrag(ctx, pane);
     CloseWindowRecord(&pane->win);
     ctx->depthMap.open = 0;
+    if (!ctx->imageEditOpen && ctx->pEditImage) { // nobody shows the edit image any more
+        SvrImageFree(ctx->pEditImage);
+        free(ctx->pEditImage);
+        ctx->pEditImage = nullptr;
+    }
 }
 
 int OpenWindow(EditorContext *ctx) {
