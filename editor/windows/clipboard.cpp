@@ -10,7 +10,7 @@
 #include "windows/image_edit.h"
 #include "windows/link_plane.h"
 #include "windows/paste.h"
-#include "windows/window_warning.h"
+#include "app/message_box.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int ClipboardPutImage(const SvrImage *img) {
     const size_t stride = Stride24(w), size = 40 + stride * (size_t)h;
     uint8_t *dib = (uint8_t *)calloc(1, size);
     if (!dib) {
-        WindowWarning("alloc problem");
+        EditorWarningBox("alloc problem");
         return 1;
     }
     Put32(dib, 40);
@@ -75,7 +75,7 @@ int ClipboardPutImage(const SvrImage *img) {
     const int ok = plat_clipboard_put_dib(dib, size);
     free(dib);
     if (ok != 0) {
-        WindowWarning("Unable to set Clipboard data");
+        EditorWarningBox("Unable to set Clipboard data");
         return 100;
     }
     return 0;
@@ -92,7 +92,7 @@ SvrImage *ClipboardGetImage(void) {
     const bool sane = header >= 40 && (size_t)header <= size && dib[14] == 24 && w > 0 && h > 0 &&
                       (size - (size_t)header) / Stride24(w) >= (size_t)h;
     if (!sane)
-        WindowWarning("GetDIBits failed");
+        EditorWarningBox("GetDIBits failed");
     else
         img = NewTempImage(w, h, 4);
     if (img) {
@@ -149,7 +149,7 @@ int EditPaste(EditorContext *ctx) {
 int CopyLinkMap(const SvrImage *pic, int32_t linkId) {
     if (!HasPicture(pic)) return 100;
     if (pic->bytesPerPixel == 1) {
-        WindowWarning("8 bit source images for hotlinks not supported");
+        EditorWarningBox("8 bit source images for hotlinks not supported");
         return 100;
     }
     const bool links = pic->pLink && pic->linkRows > 0 && pic->linkRowLength > 0;
@@ -179,7 +179,7 @@ int PasteLinkMap(SvrImage *pic, int32_t linkId) {
     if (!clip) return 100;
     const int32_t W = clip->rowLength, H = clip->nRows;
     if (!ResizeLinkPlane(pic, W, H)) {
-        WindowWarning("malloc failed");
+        EditorWarningBox("malloc failed");
         FreeTempImage(clip);
         return 1;
     }

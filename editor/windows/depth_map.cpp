@@ -9,7 +9,7 @@
 #include "windows/image_edit.h"
 #include "windows/paste.h"
 #include "windows/window_record.h"
-#include "windows/window_warning.h"
+#include "app/message_box.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int OpenWindow(EditorContext *ctx) {
     SvrStatus status =
         OpenWindowRecord(ctx, ctx->hDepthMap, W < 2 ? 2 : W, H < 2 ? 2 : H, &pane->win);
     if (status != SVR_OK) {
-        WindowWarning("Could not open depth window, status=%d\n", status);
+        EditorWarningBox("Could not open depth window, status=%d\n", status);
         return status;
     }
     ctx->depthMap.open = 1;
@@ -61,10 +61,6 @@ intptr_t DepthMapProc(PlatWindow *window, uint32_t message, uintptr_t wparam, in
         return 0;
     }
     return PaneProc(ctx, &ctx->depthMap.pane, window, message, wparam, lparam);
-}
-
-int DepthMapRegisterClass(PlatModule *module) {
-    return RegisterImageWindowClass(DEPTH_MAP_CLASS, DepthMapProc, module);
 }
 
 void DepthMapResetState(EditorContext *ctx) {

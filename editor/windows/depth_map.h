@@ -7,11 +7,7 @@
 
 #include "app/document.h"
 
-#define DEPTH_MAP_CLASS "DepthMapClass"
-
 intptr_t DepthMapProc(PlatWindow *window, uint32_t message, uintptr_t wparam, intptr_t lparam);
-/* Registers "DepthMapClass" with the editor's module (icon 103). 0 ok, -1 failed. */
-int DepthMapRegisterClass(PlatModule *module);
 /* The window's state to its start values. */
 void DepthMapResetState(EditorContext *ctx);
 /* Opens the window on the current image or closes it; nothing while the document has no

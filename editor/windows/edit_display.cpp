@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "windows/window_warning.h"
+#include "app/message_box.h"
 
 namespace {
 
@@ -139,16 +139,16 @@ void DrawGuides(const Canvas &c, const ImageEntry *e) {
 
 int ComposeEditImage(EditorContext *ctx, SvrWindow *win, bool depth) {
     if (ctx->curImage < 0 || ctx->curImage >= ctx->nImages || !ctx->images[ctx->curImage].pImage) {
-        WindowWarning(depth ? "DisplayDepthImage: DepthInfo.pInitImage==NULL\n"
-                            : "DisplayEditImage: EditInfo.pInitImage==NULL\n");
+        EditorWarningBox(depth ? "DisplayDepthImage: DepthInfo.pInitImage==NULL\n"
+                               : "DisplayEditImage: EditInfo.pInitImage==NULL\n");
         return 1;
     }
     const ImageEntry *e = &ctx->images[ctx->curImage];
     const SvrImage *pic = e->pImage;
     if (!pic->pColor || pic->rowLength < 1 || pic->nRows < 1 ||
         (pic->bytesPerPixel != 1 && pic->bytesPerPixel != 4)) {
-        WindowWarning(depth ? "DisplayDepthImage: pColorIn==NULL\n"
-                            : "DisplayEditImage: pColorIn==NULL\n");
+        EditorWarningBox(depth ? "DisplayDepthImage: pColorIn==NULL\n"
+                               : "DisplayEditImage: pColorIn==NULL\n");
         return 1;
     }
     if (!ctx->pEditImage) {

@@ -12,7 +12,7 @@
 #include "windows/link_plane.h"
 #include "windows/paste.h"
 #include "windows/window_record.h"
-#include "windows/window_warning.h"
+#include "app/message_box.h"
 
 namespace {
 
@@ -52,13 +52,13 @@ int OpenWindow(EditorContext *ctx) {
     const int32_t W = e->pImage->nRows, H = e->pImage->rowLength;
     SvrStatus status = OpenWindowRecord(ctx, ctx->hImageEdit, W, H, &pane->win);
     if (status != SVR_OK) {
-        WindowWarning("Could not open edit window, status=%d\n", status);
+        EditorWarningBox("Could not open edit window, status=%d\n", status);
         return status;
     }
     // The depth map window may have made the edit image already.
     if (!ctx->pEditImage) status = SvrCreateImage(pane->win, &ctx->pEditImage);
     if (status != SVR_OK) {
-        WindowWarning("Could not create edit image, status=%d\n", status);
+        EditorWarningBox("Could not create edit image, status=%d\n", status);
         CloseWindowRecord(&pane->win);
         return status;
     }
@@ -84,10 +84,6 @@ intptr_t ImageEditProc(PlatWindow *window, uint32_t message, uintptr_t wparam, i
         return 0;
     }
     return PaneProc(ctx, &ctx->imageEdit.pane, window, message, wparam, lparam);
-}
-
-int ImageEditRegisterClass(PlatModule *module) {
-    return RegisterImageWindowClass(IMAGE_EDIT_CLASS, ImageEditProc, module);
 }
 
 void ImageEditResetState(EditorContext *ctx) {
@@ -161,7 +157,7 @@ int QuickLinkPaint(EditorContext *ctx, int32_t x0, int32_t y0, int32_t x1, int32
     if (!e || !PaintsLinks(e)) return 1;
     SvrImage *img = e->pImage;
     if (!ResizeLinkPlane(img, img->nRows, img->rowLength)) {
-        WindowWarning("malloc failed");
+        EditorWarningBox("malloc failed");
         return 1;
     }
     const int32_t W = img->nRows, H = img->rowLength;

@@ -7,12 +7,9 @@
 
 #include "app/document.h"
 
-#define IMAGE_EDIT_CLASS "ImageEditClass"
 #define IMAGE_EDIT_TITLE "Image Edit"
 
 intptr_t ImageEditProc(PlatWindow *window, uint32_t message, uintptr_t wparam, intptr_t lparam);
-/* Registers "ImageEditClass" with the editor's module (icon 103). 0 ok, -1 failed. */
-int ImageEditRegisterClass(PlatModule *module);
 /* The window's state to its start values; the client size is ctx->editWidth x editHeight. */
 void ImageEditResetState(EditorContext *ctx);
 

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "windows/window_warning.h"
+#include "app/message_box.h"
 
 namespace {
 constexpr int32_t kMaxSide = 16384; // the kernel's largest image side
@@ -10,12 +10,12 @@ constexpr int32_t kMaxSide = 16384; // the kernel's largest image side
 
 SvrImage *NewTempImage(int32_t width, int32_t height, int32_t bytesPerPixel) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        WindowWarning("Could not create edit image, status=%d\n", SVR_ERR_SIZE);
+        EditorWarningBox("Could not create edit image, status=%d\n", SVR_ERR_SIZE);
         return nullptr;
     }
     SvrWindow *scratch = (SvrWindow *)calloc(1, sizeof(SvrWindow));
     if (!scratch) {
-        WindowWarning("Main: Could not allocate storage for pDspyInfo.\n");
+        EditorWarningBox("Main: Could not allocate storage for pDspyInfo.\n");
         return nullptr;
     }
     scratch->displayBits = 32;
@@ -26,12 +26,12 @@ SvrImage *NewTempImage(int32_t width, int32_t height, int32_t bytesPerPixel) {
     const SvrStatus status = SvrCreateImage(scratch, &img);
     free(scratch);
     if (status != SVR_OK) {
-        WindowWarning("Could not create edit image, status=%d\n", status);
+        EditorWarningBox("Could not create edit image, status=%d\n", status);
         return nullptr;
     }
     img->pColor = (uint8_t *)calloc(1, (size_t)img->colorSize);
     if (!img->pColor) {
-        WindowWarning("malloc failed");
+        EditorWarningBox("malloc failed");
         free(img);
         return nullptr;
     }

@@ -10,7 +10,7 @@
 #include "windows/image_edit.h"
 #include "windows/temp_image.h"
 #include "windows/window_record.h"
-#include "windows/window_warning.h"
+#include "app/message_box.h"
 
 namespace {
 
@@ -122,10 +122,6 @@ intptr_t ThumbnailsProc(PlatWindow *window, uint32_t message, uintptr_t wparam, 
     }
 }
 
-int ThumbnailsRegisterClass(PlatModule *module) {
-    return RegisterImageWindowClass(THUMBNAILS_CLASS, ThumbnailsProc, module);
-}
-
 void ThumbnailsResetState(EditorContext *ctx) {
     ThumbnailsState *st = &ctx->thumbnails;
     *st = ThumbnailsState{};
@@ -171,7 +167,7 @@ int ThumbnailsToggle(EditorContext *ctx) {
     const int32_t n = ctx->nImages < THUMB_MAX ? ctx->nImages : THUMB_MAX;
     const SvrStatus status = OpenWindowRecord(ctx, ctx->hThumbnails, 64 * n, 64, &ctx->pThumbWin);
     if (status != SVR_OK) {
-        WindowWarning("Could not open edit window, status=%d\n", status);
+        EditorWarningBox("Could not open edit window, status=%d\n", status);
         return status;
     }
     ThumbnailsResetState(ctx);

@@ -8,12 +8,9 @@
 
 #include "app/document.h"
 
-#define THUMBNAILS_CLASS "ThumbNailClass"
 #define THUMBNAILS_TIMER 3138
 
 intptr_t ThumbnailsProc(PlatWindow *window, uint32_t message, uintptr_t wparam, intptr_t lparam);
-/* Registers "ThumbNailClass" with the editor's module (icon 103). 0 ok, -1 failed. */
-int ThumbnailsRegisterClass(PlatModule *module);
 /* The window's state to its start values (strip height 100, page step 80, line step 10). */
 void ThumbnailsResetState(EditorContext *ctx);
 

@@ -39,15 +39,3 @@ void CloseWindowRecord(SvrWindow **rec) {
     free(*rec);
     *rec = nullptr;
 }
-
-int RegisterImageWindowClass(const char *name, PlatWindowProc proc, PlatModule *module) {
-    PlatWindowClass cls = {};
-    cls.name = name;
-    cls.proc = proc;
-    cls.style = PLAT_CLASS_OWNDC | PLAT_CLASS_DBLCLKS | PLAT_CLASS_REDRAW;
-    cls.module = module;
-    cls.icon_id = 103;
-    cls.menu_id = 0;
-    cls.background = (int32_t)PLAT_RGB(255, 255, 255);
-    return plat_class_register(&cls);
-}

@@ -12,8 +12,4 @@ SvrStatus OpenWindowRecord(EditorContext *ctx, PlatWindow *window, int32_t width
 /* Closes and releases a record made by OpenWindowRecord; *rec becomes null. */
 void CloseWindowRecord(SvrWindow **rec);
 
-/* Registers one of the image window classes: own drawing context, double clicks, redraw on
- * resize, icon 103, white background. 0 ok, -1 failed. */
-int RegisterImageWindowClass(const char *name, PlatWindowProc proc, PlatModule *module);
-
 #endif

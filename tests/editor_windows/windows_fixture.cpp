@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
+
+#include "app/startup.h"
 #include "windows/depth_map.h"
 #include "windows/image_edit.h"
 #include "windows/thumbnails.h"
@@ -61,9 +64,19 @@ void WindowsTest::SetUp() {
                             0,
                             (int32_t)PLAT_RGB(255, 255, 255)};
     ASSERT_EQ(plat_class_register(&main), 0);
-    ASSERT_EQ(ImageEditRegisterClass(Module()), 0);
-    ASSERT_EQ(ThumbnailsRegisterClass(Module()), 0);
-    ASSERT_EQ(DepthMapRegisterClass(Module()), 0);
+    const std::pair<const char *, PlatWindowProc> windows[] = {{IMAGE_EDIT_CLASS, ImageEditProc},
+                                                               {THUMBNAIL_CLASS, ThumbnailsProc},
+                                                               {DEPTH_MAP_CLASS, DepthMapProc}};
+    for (const auto &[name, proc] : windows) {
+        PlatWindowClass cls = {name,
+                               proc,
+                               PLAT_CLASS_OWNDC | PLAT_CLASS_DBLCLKS | PLAT_CLASS_REDRAW,
+                               Module(),
+                               0,
+                               0,
+                               (int32_t)PLAT_RGB(255, 255, 255)};
+        ASSERT_EQ(plat_class_register(&cls), 0);
+    }
     const uint32_t style = PLAT_WS_SYSMENU | PLAT_WS_SIZING | PLAT_WS_MAXIMIZE | PLAT_WS_CAPTION;
     ctx->hMain =
         plat_window_create("WindowsTestMain", "TsvEdit", PLAT_WS_OVERLAPPED | PLAT_WS_VISIBLE, 200,
@@ -71,7 +84,7 @@ void WindowsTest::SetUp() {
     ctx->hImageEdit = plat_window_create(IMAGE_EDIT_CLASS, "Image Edit",
                                          style | PLAT_WS_HSCROLL | PLAT_WS_VSCROLL, 100, 200, 320,
                                          240, nullptr, nullptr);
-    ctx->hThumbnails = plat_window_create(THUMBNAILS_CLASS, "Images", style | PLAT_WS_HSCROLL, 100,
+    ctx->hThumbnails = plat_window_create(THUMBNAIL_CLASS, "Images", style | PLAT_WS_HSCROLL, 100,
                                           200, 320, 240, nullptr, nullptr);
     ctx->hDepthMap = plat_window_create(DEPTH_MAP_CLASS, "Depth Map Image",
                                         style | PLAT_WS_HSCROLL | PLAT_WS_VSCROLL, 100, 200, 320,
