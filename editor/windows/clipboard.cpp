@@ -7,10 +7,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/message_box.h"
 #include "windows/image_edit.h"
 #include "windows/link_plane.h"
 #include "windows/paste.h"
-#include "app/message_box.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <stdlib.h>
 
+#include "app/message_box.h"
 #include "windows/edit_display.h"
 #include "windows/edit_pane.h"
 #include "windows/image_edit.h"
 #include "windows/paste.h"
 #include "windows/window_record.h"
-#include "app/message_box.h"
 
 namespace {
 
@@ -17,13 +17,9 @@ void CloseWindow(EditorContext *ctx) {
     EditPane *pane = &ctx->depthMap.pane;
     if (plat_window_valid(ctx->hDepthMap)) plat_window_show(ctx->hDepthMap, 0);
     PaneEndDrag(ctx, pane);
-    CloseWindowRecord(&pane->win);
+    FreeOutputWindow(&pane->win);
     ctx->depthMap.open = 0;
-    if (!ctx->imageEditOpen && ctx->pEditImage) { // nobody shows the edit image any more
-        SvrImageFree(ctx->pEditImage);
-        free(ctx->pEditImage);
-        ctx->pEditImage = nullptr;
-    }
+    if (!ctx->imageEditOpen) FreeImageRecord(&ctx->pEditImage); // nobody shows it any more
 }
 
 int OpenWindow(EditorContext *ctx) {
@@ -44,10 +40,7 @@ int OpenWindow(EditorContext *ctx) {
     PaneReset(pane);
     if (ctx->imageEdit.pasteMode) PasteEnd(ctx, false);
     if (DisplayDepthImage(ctx)) return SVR_OK; // the window stays open, empty
-    const int32_t screenW = plat_metric(PLAT_METRIC_SCREEN_WIDTH);
-    const int32_t screenH = plat_metric(PLAT_METRIC_SCREEN_HEIGHT);
-    PaneResize(ctx, pane, screenW > 0 && W > screenW - 40 ? screenW - 40 : W,
-               screenH > 0 && H > screenH - 60 ? screenH - 60 : H);
+    PaneOpenAtPictureSize(ctx, pane, W, H);
     return SVR_OK;
 }
 

@@ -123,6 +123,13 @@ void PaneReset(EditPane *pane) {
     pane->hMax = pane->vMax = 2;
 }
 
+void PaneOpenAtPictureSize(EditorContext *ctx, EditPane *pane, int32_t width, int32_t height) {
+    const int32_t screenW = plat_metric(PLAT_METRIC_SCREEN_WIDTH);
+    const int32_t screenH = plat_metric(PLAT_METRIC_SCREEN_HEIGHT);
+    PaneResize(ctx, pane, screenW > 0 && width > screenW - 40 ? screenW - 40 : width,
+               screenH > 0 && height > screenH - 60 ? screenH - 60 : height);
+}
+
 void RefreshMainView(EditorContext *ctx) {
     if (plat_window_valid(ctx->hMain)) plat_window_invalidate(ctx->hMain, nullptr);
 }

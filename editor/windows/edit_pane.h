@@ -19,6 +19,8 @@ void PaneDraw(EditorContext *ctx, EditPane *pane, PlatDC *dc);
 /* Resizes to a requested client size: the limits 250 x 300, the scroll set-up, the outer
  * window size, then redraws and shows the window. */
 void PaneResize(EditorContext *ctx, EditPane *pane, int32_t width, int32_t height);
+/* Resizes to a width x height picture, as far as the screen holds it. */
+void PaneOpenAtPictureSize(EditorContext *ctx, EditPane *pane, int32_t width, int32_t height);
 /* A scroll-bar action (PLAT_SB_... code, thumb position) on bar PLAT_SB_HORZ or _VERT. */
 void PaneScroll(EditorContext *ctx, EditPane *pane, int bar, int code, int pos);
 

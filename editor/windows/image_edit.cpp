@@ -6,13 +6,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/message_box.h"
 #include "windows/depth_map.h"
 #include "windows/edit_display.h"
 #include "windows/edit_pane.h"
 #include "windows/link_plane.h"
 #include "windows/paste.h"
 #include "windows/window_record.h"
-#include "app/message_box.h"
 
 namespace {
 
@@ -35,13 +35,9 @@ void CloseWindow(EditorContext *ctx) {
         plat_window_set_title(ctx->hImageEdit, IMAGE_EDIT_TITLE);
     }
     PaneEndDrag(ctx, pane);
-    CloseWindowRecord(&pane->win);
+    FreeOutputWindow(&pane->win);
     ctx->pEditWin = nullptr;
-    if (ctx->pEditImage) {
-        SvrImageFree(ctx->pEditImage);
-        free(ctx->pEditImage);
-        ctx->pEditImage = nullptr;
-    }
+    FreeImageRecord(&ctx->pEditImage);
     ctx->imageEditOpen = 0;
 }
 
@@ -59,18 +55,14 @@ int OpenWindow(EditorContext *ctx) {
     if (!ctx->pEditImage) status = SvrCreateImage(pane->win, &ctx->pEditImage);
     if (status != SVR_OK) {
         EditorWarningBox("Could not create edit image, status=%d\n", status);
-        CloseWindowRecord(&pane->win);
+        FreeOutputWindow(&pane->win);
         return status;
     }
     ctx->pEditWin = pane->win;
     ctx->imageEditOpen = 1;
     ImageEditResetState(ctx);
     DisplayEditImage(ctx);
-    // Open at the picture's size, as far as the screen holds it.
-    const int32_t screenW = plat_metric(PLAT_METRIC_SCREEN_WIDTH);
-    const int32_t screenH = plat_metric(PLAT_METRIC_SCREEN_HEIGHT);
-    PaneResize(ctx, pane, screenW > 0 && W > screenW - 40 ? screenW - 40 : W,
-               screenH > 0 && H > screenH - 60 ? screenH - 60 : H);
+    PaneOpenAtPictureSize(ctx, pane, W, H);
     return SVR_OK;
 }
 

@@ -6,11 +6,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/message_box.h"
 #include "windows/edit_pane.h"
 #include "windows/image_edit.h"
 #include "windows/temp_image.h"
 #include "windows/window_record.h"
-#include "app/message_box.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ int ThumbnailsToggle(EditorContext *ctx) {
             plat_timer_kill(ctx->hThumbnails, THUMBNAILS_TIMER);
             plat_window_show(ctx->hThumbnails, 0);
         }
-        CloseWindowRecord(&ctx->pThumbWin);
+        FreeOutputWindow(&ctx->pThumbWin);
         ctx->thumbnailsOpen = 0;
         return SVR_OK;
     }

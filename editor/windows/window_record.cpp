@@ -23,19 +23,10 @@ SvrStatus OpenWindowRecord(EditorContext *ctx, PlatWindow *window, int32_t width
     SvrStatus status = SvrWinOpen(rec, width, height, count, palette);
     if (status == SVR_OK) status = SvrWinPalette(rec, count, palette);
     if (status != SVR_OK) {
-        CloseWindowRecord(&rec);
+        FreeOutputWindow(&rec);
         return status;
     }
     if (ctx->hPanorama) SvrSetColors(ctx->hPanorama, rec);
     *out = rec;
     return SVR_OK;
-}
-
-void CloseWindowRecord(SvrWindow **rec) {
-    if (!*rec) return;
-    SvrWinClose(*rec);
-    free((*rec)->bmi);
-    free((*rec)->colorMap);
-    free(*rec);
-    *rec = nullptr;
 }
