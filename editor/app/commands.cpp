@@ -280,6 +280,8 @@ void OpenRecentFile(EditorContext *ctx, int index) {
 }
 
 static void Redisplay(EditorContext *ctx) {
+    DisplayEditImage(ctx);
+    ThumbnailsRefresh(ctx);
     int32_t depth = EditorSuppressUndo(ctx);
     RefreshPanorama(ctx);
     EditorRestoreUndo(ctx, depth);

@@ -23,25 +23,7 @@ intptr_t MainProc(PlatWindow *w, uint32_t message, uintptr_t wparam, intptr_t lp
     return plat_default_proc(w, message, wparam, lparam);
 }
 
-SvrImage *NewPicture(int32_t width, int32_t height, int32_t bpp) {
-    SvrImage *img = (SvrImage *)calloc(1, sizeof(SvrImage));
-    img->rowLength = height;
-    img->nRows = width;
-    img->bytesPerPixel = bpp;
-    img->stride = height * bpp;
-    img->colorSize = img->stride * width;
-    img->rowLength4 = (height + 3) & ~3;
-    img->pColor = (uint8_t *)calloc(1, (size_t)img->colorSize);
-    img->pColor2 = img->pColor;
-    return img;
-}
-
 } // namespace
-
-uint32_t TestColor(int32_t x, int32_t y) {
-    return (uint32_t)((x * 7 + y * 13 + 5) & 255) << 16 | (uint32_t)(y & 255) << 8 |
-           (uint32_t)(x & 255);
-}
 
 std::vector<int> &WindowsTest::MainKeys() {
     static std::vector<int> keys;
@@ -114,24 +96,8 @@ void WindowsTest::TearDown() {
 }
 
 int WindowsTest::AddImage(int32_t type, int32_t width, int32_t height) {
-    const int i = ctx->nImages++;
-    ImageEntry *e = &ctx->images[i];
-    EXPECT_EQ(EditorInitEntry(e), 0);
-    SvrImageFree(e->pImage);
-    free(e->pImage);
-    e->pImage = NewPicture(width, height, 4);
-    for (int32_t x = 0; x < width; x++)
-        for (int32_t y = 0; y < height; y++) {
-            const uint32_t c = TestColor(x, y);
-            uint8_t *p = e->pImage->pColor + (size_t)x * e->pImage->stride + (size_t)y * 4;
-            p[0] = c & 255;
-            p[1] = (c >> 8) & 255;
-            p[2] = (c >> 16) & 255;
-        }
-    e->type = type;
-    e->exposure = 1.0f;
-    if (type == ELEM_SPRITE) e->frameCount = 1;
-    ctx->curImage = i;
+    const int i = AddTestImage(ctx, type, width, height);
+    EXPECT_GE(i, 0);
     return i;
 }
 
@@ -141,7 +107,7 @@ int WindowsTest::AddImage8(int32_t type, int32_t width, int32_t height, int32_t 
     EXPECT_EQ(EditorInitEntry(e), 0);
     SvrImageFree(e->pImage);
     free(e->pImage);
-    e->pImage = NewPicture(width, height, 1);
+    e->pImage = NewTestPicture(width, height, 1);
     e->pImage->stride = (height + 3) & ~3;
     e->pImage->colorSize = e->pImage->stride * width;
     free(e->pImage->pColor);

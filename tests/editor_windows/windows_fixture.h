@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "app/document.h"
-
-// The colour a test picture has at picture (x, y): blue x, green y, red a mix of both.
-uint32_t TestColor(int32_t x, int32_t y); // 0xRRGGBB
+#include "test_pictures.h"
 
 class WindowsTest : public ::testing::Test {
   protected:
