@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -201,7 +202,9 @@ std::string sprites_json(Output &out, SvrPanorama *pano) {
                 ", \"azim\": " + num(s->azim) + ", \"negElev\": " + num(s->negElev) +
                 ", \"size\": " + num(s->size) + ", \"dist\": " + num(s->dist) +
                 ", \"paintLevel\": " + std::to_string(f.paintLevel) +
-                ", \"hasDepth\": " + (f.pDepth ? "true" : "false") + "}";
+                ", \"hasDepth\": " + (f.pDepth ? "true" : "false") +
+                ", \"mapped\": " + (f.bytesPerPixel == 1 ? "true" : "false") +
+                ", \"curFrame\": " + std::to_string(s->curFrame) + "}";
     }
     return json + "]";
 }
@@ -265,7 +268,7 @@ int export_panorama(const std::string &file, const std::string &dir, const Expor
             links.nRows = pan->linkRows, links.rowLength = pan->linkRowLength;
             links.linkRows = pan->linkRows, links.linkRowLength = pan->linkRowLength;
             links.pLink = pan->pLink;
-            json += ", \"links\": " + write_tiles(out, links, nullptr, "link", job, true);
+            json += ", \"linkPlane\": " + write_tiles(out, links, nullptr, "link", job, true);
         }
     } else {
         json += ", \"panorama\": " + write_tiles(out, *pan, pano->pColorMap, "pan", job, true);
