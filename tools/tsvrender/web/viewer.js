@@ -520,6 +520,9 @@ void main() {
     frameFrom(state.view);
     readFragment(state);
     if (/(^|[#&])still=1/.test(location.hash)) document.body.classList.add('still');
+    // time=MS stops the sprites' clock at that moment (for stills of a given instant)
+    const frozen = /(^|[#&])time=([0-9.]+)/.exec(location.hash);
+    state.clock = frozen ? parseFloat(frozen[2]) : null;
     for (const s of P.sprites) s.t0 = state.start;
 
     let R = null;
@@ -552,7 +555,7 @@ void main() {
       redraw();
     }
     function draw() {
-      const now = performance.now();
+      const now = state.clock === null ? performance.now() : state.start + state.clock;
       planes.draw(now);
       if (R) {
         const err = R.gl.getError();
@@ -564,7 +567,7 @@ void main() {
       }
       writeFragment(state);
       checkAutoload();
-      if (P.sprites.some((s) => s.ready && s.rate > 0)) redraw();
+      if (state.clock === null && P.sprites.some((s) => s.ready && s.rate > 0)) redraw();
     }
     window.addEventListener('resize', resize);
     resize();
@@ -697,7 +700,8 @@ void main() {
       if (!link) return;
       state.followed = { id, text: link.text };
       if (link.text.indexOf('@AUTOLOAD') >= 0) return;
-      if (link.text.indexOf('@SPRITE') >= 0 && spriteChange(P, link.text, performance.now())) redraw();
+      const now = state.clock === null ? performance.now() : state.start + state.clock;
+      if (link.text.indexOf('@SPRITE') >= 0 && spriteChange(P, link.text, now)) redraw();
       if (link.sound) new Audio(link.sound).play().catch(() => {});
       if (link.page) window.open(link.page, '_blank', 'noopener');
       if (link.music) window.open(link.music, '_blank', 'noopener');
@@ -729,7 +733,7 @@ void main() {
     const [az, el, tw] = nav.angles(state.view);
     let h = 'az=' + az.toFixed(2) + '&el=' + el.toFixed(2) + '&fov=' + state.view.fov.toFixed(2);
     if (state.view.sphere && Math.abs(tw) > 0.005) h += '&twist=' + tw.toFixed(2);
-    const keep = location.hash.match(/&(still|canvas2d)=1/g);
+    const keep = location.hash.match(/&(still=1|canvas2d=1|time=[0-9.]+)/g);
     if (keep) h += keep.join('');
     state.fragmentKey = [az, el, state.view.fov, tw].map((x) => x.toFixed(2)).join();
     if ('#' + h !== location.hash) history.replaceState(null, '', '#' + h);
