@@ -622,7 +622,8 @@ PLAT_API int plat_dc_realize_palette(PlatDC *dc);
 
 /* ---- Message boxes ----------------------------------------------------- */
 
-enum { PLAT_MB_OK = 0, PLAT_MB_YESNO = 1 }; /* the buttons, or-ed with one icon */
+/* The buttons, or-ed with one icon. */
+enum { PLAT_MB_OK = 0, PLAT_MB_YESNO = 1, PLAT_MB_YESNOCANCEL = 3 };
 enum {
     PLAT_MB_ICON_INFORMATION = 0x10,
     PLAT_MB_ICON_WARNING = 0x20,
@@ -632,10 +633,12 @@ enum {
 };
 enum { PLAT_ID_OK = 1, PLAT_ID_CANCEL = 2, PLAT_ID_YES = 6, PLAT_ID_NO = 7 };
 
-#define PLAT_MESSAGE_MAX 255 /* longer texts are cut */
+/* The length that error and warning boxes cut their formatted texts to (a 256-byte buffer). */
+#define PLAT_MESSAGE_MAX 255
 
-/* Modal box without owner; buttons is PLAT_MB_OK or PLAT_MB_YESNO with a PLAT_MB_ICON_;
- * returns the pressed button (PLAT_ID_...). */
+/* Modal box without owner showing the whole text; buttons is PLAT_MB_OK, PLAT_MB_YESNO or
+ * PLAT_MB_YESNOCANCEL with a PLAT_MB_ICON_; returns the pressed button (PLAT_ID_...). Closing
+ * the box answers Cancel, or No when there is no Cancel. */
 PLAT_API int plat_message_box(const char *text, const char *title, int buttons);
 
 /* ---- File dialogs ----------------------------------------------------------- */
