@@ -163,6 +163,9 @@ PlatWindow *plat_window_make(const PlatWindowClass &cls, const char *title, uint
 constexpr uint32_t kMsgUpDownInput = PLAT_MSG_USER - 1;
 
 // Input from the backends and the test API: the one path of user actions into the queue.
+// The desktop gave a window the focus: the model follows (ACTIVATE messages) without asking
+// the desktop to raise it again, which two windows would answer by taking turns forever.
+void plat_window_activated(PlatWindow *window);
 void plat_input_key(PlatWindow *w, int key, bool down, uint32_t character);
 void plat_input_mouse_move(PlatWindow *w, int x, int y);
 void plat_input_button(PlatWindow *w, int button, bool down, int x, int y); // a PLAT_MK_ flag

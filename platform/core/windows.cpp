@@ -299,13 +299,18 @@ void plat_window_move(PlatWindow *window, int x, int y, int width, int height) {
     }
 }
 
-void plat_window_activate(PlatWindow *window) {
+void plat_window_activated(PlatWindow *window) {
     if (!plat_window_is_live(window) || g_active == window) return;
     PlatWindow *previous = g_active;
     g_active = window;
     if (plat_window_is_live(previous)) previous->proc(previous, PLAT_MSG_ACTIVATE, 0, 0);
+    if (plat_window_is_live(window)) window->proc(window, PLAT_MSG_ACTIVATE, 1, 0);
+}
+
+void plat_window_activate(PlatWindow *window) {
+    if (!plat_window_is_live(window) || g_active == window) return;
     plat_ops().window_activate(window);
-    window->proc(window, PLAT_MSG_ACTIVATE, 1, 0);
+    plat_window_activated(window);
 }
 
 PlatWindow *plat_window_active(void) {
