@@ -82,8 +82,11 @@ GtkWidget *make_widget(PlatWindow *w) {
         widget = gtk_check_button_new_with_mnemonic(label.c_str());
         g_signal_connect(widget, "toggled", G_CALLBACK(on_toggled), w);
         break;
-    case PLAT_CTL_RADIO: // groups are the model's: each button stands alone for GTK
-        widget = gtk_radio_button_new_with_mnemonic(nullptr, label.c_str());
+    case PLAT_CTL_RADIO:
+        // Groups are the model's, which may have no button chosen; a GTK radio group always
+        // has one, so a check button drawn as a radio button shows the model as it is.
+        widget = gtk_check_button_new_with_mnemonic(label.c_str());
+        gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tsv-radio");
         g_signal_connect(widget, "toggled", G_CALLBACK(on_toggled), w);
         break;
     case PLAT_CTL_GROUPBOX:
