@@ -228,8 +228,10 @@ typedef struct PlatMessage {
 } PlatMessage;
 
 /* Next message (posted, then paint, then timers), waiting for one; 0 on PLAT_MSG_QUIT, else 1.
- * Headless: an empty queue advances the virtual clock to the next timer; with no timer and
- * nothing queued it returns 0 at once (nothing could ever arrive). */
+ * Headless, nothing can arrive from outside: under a test's bound (plat_test_loop_bound) an
+ * empty queue advances the virtual clock to the next timer; otherwise an empty queue ends the
+ * loop at once (PLAT_MSG_QUIT with exit code 0, or 1 and a note on stderr when timers were
+ * left running, which nobody would see). */
 PLAT_API int plat_message_get(PlatMessage *msg);
 /* Takes (remove 1) or looks at the next message; 1 when there was one. Never waits. */
 PLAT_API int plat_message_peek(PlatMessage *msg, int remove);

@@ -320,12 +320,6 @@ intptr_t main_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
 
 int main() {
     if (const char *out = getenv("TSV_EXAMPLE_OUT")) g.out = out;
-    if (plat_backend() == PLAT_BACKEND_HEADLESS) {
-        // Its timer would keep the loop turning for nobody to see.
-        fprintf(stderr, "platform_example: nothing to show without a display (the headless "
-                        "backend); run it on a desktop, or set DISPLAY\n");
-        return 1;
-    }
     plat_module_register(module(), example_resources());
     PlatWindowClass cls = {"ExampleClass",
                            main_proc,
