@@ -120,7 +120,8 @@ xdotool mousemove $((X + 100)) $((Y + 112)) click 1 # the combo box's entry
 sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 50 'Hello'
-notices_end "$(printf 'typed H\ntyped He\ntyped Hel\ntyped Hell\ntyped Hello')" 5
+# Once per keystroke, also for the first, which types over the selected text.
+notices_end "$(printf 'typed Gull\ntyped H\ntyped He\ntyped Hel\ntyped Hell\ntyped Hello')" 5
 xdotool key alt+Down # opens the list at its first item
 sleep 0.7
 xdotool key Down Return
