@@ -146,10 +146,13 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$chooser" ] || { echo "the file chooser did not open" >&2; exit 1; }
-sleep 1.5 # it lists the folder asynchronously
-xdotool windowfocus --sync "$chooser"
-xdotool key Down
-sleep 0.3
-xdotool key Return
+# It lists the folder asynchronously: on a busy machine the list may still be empty.
+for _ in 1 2 3 4 5; do
+    sleep 1
+    xdotool search --name '^Open Picture$' >/dev/null || break
+    xdotool windowfocus --sync "$chooser" key Down
+    sleep 0.3
+    xdotool key Return
+done
 notices_end "opened $out/pictures/PHOTO.TIF" 10
 echo "the chooser opened in the current folder and its filter ignores case"
