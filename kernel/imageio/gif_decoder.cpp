@@ -12,6 +12,7 @@
 #include "readers.h"
 
 #include "core/alloc.h"
+#include "core/file_open.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/status.h"
@@ -258,7 +259,7 @@ bool decode_lzw(Gif &g, PixelSink &out) {
 
     CodeReader in{g, 0, 0, 0, false};
     int width = codeSize + 1, next = clear + 2, prev = -1;
-    for (;;) {
+    while (!out.full) {
         int code = read_code(in, width);
         if (code < 0) return in.terminated && out.full; // some encoders omit the end code
         if (code == clear) {
@@ -286,7 +287,8 @@ bool decode_lzw(Gif &g, PixelSink &out) {
         }
         prev = code;
     }
-    // Data may continue after the end code; the image ends at the terminator.
+    // Data may continue after the end code, or after the last pixel of a full image
+    // (decoding it would only cost time); the image ends at the terminator.
     return skip_bytes(g, in.blockLeft) && skip_sub_blocks(g);
 }
 
@@ -396,9 +398,12 @@ SvrStatus decode_file(Gif &g) {
     if (g.frameCount == 0 || g.cellWidth == 0 || g.cellHeight == 0)
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     g.cellBytes = (int64_t)g.cellWidth * g.cellHeight;
-    if (!svr_image_size_ok(g.cellHeight, (long long)g.cellWidth * g.frameCount)) {
-        svr_error_box("GIF image of %d x %d pixels in %d frames is too large.\n", g.cellWidth,
-                      g.cellHeight, g.frameCount);
+    const long long pixels = g.cellBytes * g.frameCount;
+    if (pixels > svr_image_pixel_limit() || pixels > kMaxPlaneBytes) {
+        svr_error_box("GIF image of %d x %d pixels in %d frames is too large: the limit is %lld "
+                      "pixels (TSV_MAX_PIXELS).\n",
+                      g.cellWidth, g.cellHeight, g.frameCount,
+                      (long long)std::min<int64_t>(svr_image_pixel_limit(), kMaxPlaneBytes));
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     }
     g.fill = g.transparent < 0 ? 255 : (uint8_t)g.transparent;
@@ -462,7 +467,7 @@ void install(const Gif &g, SvrImage *img) {
 SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frames, float *rate) {
     if (!path || !img) return SVR_ERR_MISSING;
     if (kind < SVR_PLANE_COLOR || kind > SVR_PLANE_LINK) return svr_fail(6201, SVR_ERR_IMAGE_FILE);
-    FILE *file = fopen(path, "rb");
+    FILE *file = svr_open_regular(path, "rb");
     if (!file) {
         TsvOpenFile(path, "rb");
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);

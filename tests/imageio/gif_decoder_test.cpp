@@ -655,12 +655,14 @@ TEST_F(GifDecoder, BadFilesFailCleanly) {
         {"huge screen",
          bigScreen + tiny_image() + ";",
          opened,
-         {"GIF image of 65535 x 65535 pixels in 1 frames is too large.\n"}},
+         {"GIF image of 65535 x 65535 pixels in 1 frames is too large: the limit is 268435456 "
+          "pixels (TSV_MAX_PIXELS).\n"}},
         {"huge descriptor",
          screen(4, 4, 2) + image_block(65535, 65535, 65535, 65535, lzw_without_clears({1}, 2)) +
              ";",
          opened,
-         {"GIF image of 131070 x 131070 pixels in 1 frames is too large.\n"}},
+         {"GIF image of 131070 x 131070 pixels in 1 frames is too large: the limit is 268435456 "
+          "pixels (TSV_MAX_PIXELS).\n"}},
         {"huge animation",
          [] {
              std::string s = screen(4096, 4096, 2);
@@ -668,7 +670,8 @@ TEST_F(GifDecoder, BadFilesFailCleanly) {
              return s + ";";
          }(),
          opened,
-         {"GIF image of 4096 x 4096 pixels in 17 frames is too large.\n"}},
+         {"GIF image of 4096 x 4096 pixels in 17 frames is too large: the limit is 268435456 "
+          "pixels (TSV_MAX_PIXELS).\n"}},
         {"1000 blocks with the trailer", blocks1000 + ";", 0, {}},
         {"1001 blocks without trailer", blocks1001, bad, {"GIF file has more than 1000 blocks.\n"}},
     };
