@@ -11,6 +11,8 @@
 #include "assembly.h"
 
 #include "core/alloc.h"
+#include "core/image.h"
+#include "core/messages.h"
 #include "core/status.h"
 
 #include <algorithm>
@@ -24,10 +26,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr uint8_t kLinkAbove = 123;
 constexpr uint8_t kLinkBelow = 132;
 
-// Bounds of a panoramic plane made from one photograph: beyond them a degenerate angle
-// (a hair-thin side of a huge focal length) would ask for absurd amounts of memory.
+// A side of a panoramic plane made from one photograph: beyond it a degenerate angle (a
+// hair-thin side of a huge focal length) would ask for absurd amounts of memory.
 constexpr double kMaxPlaneSide = 1 << 20;
-constexpr double kMaxPlaneBytes = 1 << 28;
 
 // One plane of an image, seen as stored rows of pixels.
 struct Plane {
@@ -140,7 +141,13 @@ SvrStatus create_plane(SvrPanorama *pano, SvrImage *pan, const SvrImage *side, i
     if (!(rowLength >= 1 && rowLength <= kMaxPlaneSide)) return svr_fail(2409, SVR_ERR_SIZE);
     if (std::isnan(count) || count > kMaxPlaneSide) return svr_fail(2409, SVR_ERR_SIZE);
     if (count < 1) count = 1;
-    if (rowLength * count * bytesPerPixel > kMaxPlaneBytes) return svr_fail(2409, SVR_ERR_SIZE);
+    const double bytes = rowLength * count * bytesPerPixel;
+    if (bytes > (double)kMaxPlaneBytes) {
+        svr_error_box("Panoramic plane of %.0f x %.0f pixels is too large: %.0f bytes, the limit "
+                      "is %lld bytes.\n",
+                      count, rowLength, bytes, (long long)kMaxPlaneBytes);
+        return svr_fail(2409, SVR_ERR_SIZE);
+    }
     const int32_t len = (int32_t)rowLength, rows = (int32_t)count;
 
     uint8_t *plane = (uint8_t *)svr_calloc((size_t)len * (size_t)rows, (size_t)bytesPerPixel);
