@@ -118,9 +118,9 @@ SvrStatus read_image(const char *path, SvrImage *img, int kind, int depth, int n
     if (status == SVR_OK && kind == SVR_PLANE_COLOR && depth == 24 && reader != Reader::Jpeg &&
         fresh.bytesPerPixel != 4) {
         // An 8-bit plane within the limits can be one that four bytes per pixel exceed.
-        status = svr_image_size_check(path, fresh.nRows, fresh.rowLength, 4)
-                     ? svr_image_promote(&fresh)
-                     : svr_fail(6202, SVR_ERR_IMAGE_FILE);
+        const bool fits = (int64_t)fresh.rowLength * fresh.nRows * 4 <= kMaxPlaneBytes ||
+                          svr_image_size_check(path, fresh.nRows, fresh.rowLength, 4);
+        status = fits ? svr_image_promote(&fresh) : svr_fail(6202, SVR_ERR_IMAGE_FILE);
     }
     if (status == SVR_OK && sizes_disagree(*img, fresh, kind))
         status = svr_fail(6202, SVR_ERR_IMAGE_FILE);
