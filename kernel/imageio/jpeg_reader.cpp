@@ -119,6 +119,7 @@ long coefficient_bytes(const jpeg_decompress_struct &cinfo) {
     return (long)std::min<int64_t>(bytes, LONG_MAX / 2);
 }
 constexpr long kWorkingBytes = 32l << 20;
+constexpr int kBandRows = 64;
 
 SvrStatus decode(JpegRead *rd, FILE *file, int64_t fileSize, const char *path, SvrImage *fresh,
                  int kind, int depth, int ncolors) {
@@ -167,24 +168,34 @@ SvrStatus decode(JpegRead *rd, FILE *file, int64_t fileSize, const char *path, S
         }
     }
 
-    JSAMPARRAY row =
-        (*cinfo->mem->alloc_sarray)((j_common_ptr)cinfo, JPOOL_IMAGE, width * components, 1);
+    // Scanlines are gathered in bands so that each stored row takes a run of positions
+    // at a time, rather than one pixel per stored row per scanline.
+    JSAMPARRAY band = (*cinfo->mem->alloc_sarray)((j_common_ptr)cinfo, JPOOL_IMAGE,
+                                                  width * components, kBandRows);
     while (cinfo->output_scanline < height) {
-        const size_t r = cinfo->output_scanline;
-        if (jpeg_read_scanlines(cinfo, row, 1) != 1) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
-        const JSAMPLE *src = row[0];
-        for (size_t x = 0; x < width; ++x, src += components) {
-            uint8_t *dst = rd->plane + (x * height + r) * bpp;
-            if (bpp == 1) {
-                dst[0] = src[0]; // index, grey level or red
-            } else if (components == 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = 0;
-            } else {
-                dst[0] = dst[1] = dst[2] = src[0];
-                dst[3] = 0;
+        const size_t r0 = cinfo->output_scanline;
+        const size_t rows = std::min<size_t>(kBandRows, height - r0);
+        for (size_t got = 0; got < rows;) {
+            const JDIMENSION n = jpeg_read_scanlines(cinfo, band + got, (JDIMENSION)(rows - got));
+            if (n == 0) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
+            got += n;
+        }
+        for (size_t x = 0; x < width; ++x) {
+            uint8_t *dst = rd->plane + (x * height + r0) * bpp;
+            const size_t at = x * (size_t)components;
+            for (size_t j = 0; j < rows; ++j, dst += bpp) {
+                const JSAMPLE *src = band[j] + at;
+                if (bpp == 1) {
+                    dst[0] = src[0]; // index, grey level or red
+                } else if (components == 3) {
+                    dst[0] = src[2];
+                    dst[1] = src[1];
+                    dst[2] = src[0];
+                    dst[3] = 0;
+                } else {
+                    dst[0] = dst[1] = dst[2] = src[0];
+                    dst[3] = 0;
+                }
             }
         }
     }

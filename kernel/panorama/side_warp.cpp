@@ -67,6 +67,14 @@ Plane plane_of(const SvrImage *img, int kind) {
     return p;
 }
 
+// Pixels are 1 or 4 bytes; a copy of known size stays inline.
+inline void copy_pixel(uint8_t *out, const uint8_t *in, int pixelBytes) {
+    if (pixelBytes == 4)
+        memcpy(out, in, 4);
+    else
+        *out = *in;
+}
+
 int clamp_index(double v, int count) {
     if (!(v > 0)) return 0; // also NaN
     if (v >= count - 1) return count - 1;
@@ -285,13 +293,13 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
                 if (kind == SVR_PLANE_COLOR && pixelBytes == 1)
                     *out = table[*in];
                 else
-                    memcpy(out, in, (size_t)pixelBytes);
+                    copy_pixel(out, in, pixelBytes);
                 continue;
             }
             const bool above = y < 0;
             const Cap &cap = above ? top : bottom;
             if (!cap.plane.data) {
-                memcpy(out, above ? fillAbove : fillBelow, (size_t)pixelBytes);
+                copy_pixel(out, above ? fillAbove : fillBelow, pixelBytes);
                 continue;
             }
             const double q = (double)L / (2.0 * j - L);
@@ -303,7 +311,7 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
             if (cap.translate)
                 *out = cap.table[*in];
             else
-                memcpy(out, in, (size_t)pixelBytes);
+                copy_pixel(out, in, pixelBytes);
         }
     }
     return SVR_OK;
