@@ -313,9 +313,13 @@ void LoadDocument(EditorContext *ctx, int32_t mode) {
         BusyCursor(ctx, 0);
         return;
     }
+    ShowDocument(ctx);
+}
+
+void ShowDocument(EditorContext *ctx) {
+    BusyCursor(ctx, 1);
     ctx->showHotLinks = 0;
     ctx->docLoaded = 1;
-    ctx->app.modified = 0;
     SetSpriteFlags(ctx, SvrHaveSprite(ctx->hPanorama) == 0);
     ScanElements(ctx, true);
     if (!OpenMainOutput(ctx)) {
