@@ -160,12 +160,21 @@ void HelpContents(EditorContext *ctx) {
     if (!Open("index.html")) fputs("MainWndProc: OnHelpFinder failed.\n", stderr);
 }
 
+const char *PageOfWindow(const EditorContext *ctx, const PlatWindow *window) {
+    /* A control belongs to its dialog, a dialog to the main window: the nearest one with a
+     * page of its own wins. */
+    for (int depth = 0; window && depth < 8; depth++, window = plat_window_owner(window))
+        for (const WindowTopic &t : kWindowTopics)
+            if (ctx->*t.window == window) return t.page;
+    return "viewing.html";
+}
+
 void HelpOnTask(EditorContext *ctx) {
-    const char *page = "viewing.html";
-    PlatWindow *active = plat_window_active();
-    for (const WindowTopic &t : kWindowTopics)
-        if (active && ctx->*t.window == active) page = t.page;
-    if (!Open(page)) fputs("MainWndProc: OnHelp failed.\n", stderr);
+    PlatWindow *window = ctx->app.keyWindow && plat_window_valid(ctx->app.keyWindow)
+                             ? ctx->app.keyWindow
+                             : plat_window_active();
+    ctx->app.keyWindow = nullptr;
+    if (!Open(PageOfWindow(ctx, window))) fputs("MainWndProc: OnHelp failed.\n", stderr);
 }
 
 void HelpForCommand(EditorContext *ctx, int command) {

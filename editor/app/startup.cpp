@@ -203,6 +203,7 @@ int EditorStart(const char *argumentText, int *exitCode) {
 
 void EditorHandleMessage(const PlatMessage *msg) {
     EditorContext *ctx = EditorGetContext();
+    if (ctx && msg->message == PLAT_MSG_KEYDOWN) ctx->app.keyWindow = msg->window;
     if (ctx && ctx->hMain &&
         plat_accelerator_translate(ctx->hMain, editor_module(), IDR_MAINMENU, msg))
         return;
