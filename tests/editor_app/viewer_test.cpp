@@ -248,3 +248,70 @@ TEST_F(ViewerTest, OptionKeysFlipTheirFlagsAndTheMenus) {
     Key('Q');
     EXPECT_FALSE(running);
 }
+
+TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
+    // The dialog shows the demo's first sprite (the bird at azimuth 200, 20 degrees up).
+    PlatWindow *dialog = plat_window_create("DepthMapClass", "Edit Sprite", PLAT_WS_SYSMENU, 10, 10,
+                                            200, 100, main(), nullptr);
+    ctx()->hDlgSprite = dialog;
+    ctx()->nImages = 1;
+    ctx()->curSprite = 0;
+    ImageEntry *sprite = &ctx()->images[0];
+    sprite->type = ELEM_SPRITE;
+    sprite->azimuth = 200;
+    sprite->elevationAngle = 20;
+    sprite->size = 2;
+    Key(PLAT_KEY_DELETE);
+    EXPECT_TRUE(Choose(CMD_REVERSE));
+    Key(PLAT_KEY_RIGHT);
+    for (int i = 0; i < 10; i++) Key(PLAT_KEY_UP); // azimuth 182, 20 degrees up
+    int cx = ctx()->pDspyInfo->width / 2, cy = ctx()->pDspyInfo->height / 2;
+
+    auto cursor = [] {
+        PlatModule *module = nullptr;
+        return plat_test_cursor_id(plat_cursor_current(), &module);
+    };
+    // Far from the sprite the pointer is not the hand, and a drag turns the view.
+    plat_test_mouse_move(main(), 5, cy);
+    Pump();
+    EXPECT_NE(cursor(), IDC_OPEN_HAND);
+    for (int i = 0; i < 9; i++) Key(PLAT_KEY_RIGHT); // now the sprite is in the middle
+    EXPECT_NEAR(Azimuth(), 200, 1e-3);
+    plat_test_mouse_move(main(), cx, cy);
+    Pump();
+    EXPECT_EQ(cursor(), IDC_OPEN_HAND);
+
+    // A horizontal drag from the sprite turns the view and takes the sprite along, by the
+    // same angle; a vertical one tilts both.
+    float azimuth = Azimuth(), elevation = Elevation();
+    plat_test_mouse_button(main(), 1, 1, cx, cy);
+    plat_test_mouse_move(main(), cx + 20, cy);
+    Pump();
+    EXPECT_EQ(cursor(), IDC_POINTING_HAND);
+    float turned = Azimuth() - azimuth;
+    EXPECT_LT(turned, -0.5f);
+    EXPECT_NEAR(sprite->azimuth, 200 + turned, 1e-3);
+    plat_test_mouse_move(main(), cx + 20, cy + 10);
+    Pump();
+    float tilted = Elevation() - elevation;
+    EXPECT_NE(tilted, 0);
+    EXPECT_NEAR(sprite->elevationAngle, 20 - tilted, 1e-3);
+    plat_test_mouse_button(main(), 1, 0, cx + 20, cy + 10);
+    Pump();
+    // The kernel's sprite follows the entry.
+    SvrSprite *k = nullptr;
+    ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 0, &k), 0);
+    EXPECT_FLOAT_EQ(k->azim, sprite->azimuth);
+    EXPECT_FLOAT_EQ(k->negElev, -sprite->elevationAngle);
+
+    // With the right button held, a vertical drag resizes the sprite instead.
+    plat_test_mouse_button(main(), 3, 1, cx, cy);
+    plat_test_mouse_move(main(), cx, cy + 10);
+    Pump();
+    plat_test_mouse_button(main(), 3, 0, cx, cy + 10);
+    Pump();
+    EXPECT_NEAR(sprite->size, 2 * (1 - 10 * 0.01), 1e-4);
+    ctx()->hDlgSprite = nullptr;
+    ctx()->nImages = 0;
+    plat_window_destroy(dialog);
+}
