@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
+#include "app/web_export.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ const char kViewingGuide[] =
     "and out:\n    Right mouse button\n  Home (or keypad 8):\n    Reset Azimuth, Elevation, "
     "and Field of View\n  Level (or keypad 5):\n    Reset Elevation\n  Keypad 9-6-3-2-1-4-7: "
     "(with Num-Lock)\n    Turn to 45-90-135-180-225-270-315 degrees\n\n";
+
+/* A relative path is taken from the current directory, before a load moves away from it. */
+void MakeAbsolute(char *path, size_t size) {
+    if (path[0] == '/' || path[0] == '\0') return;
+    char folder[EDITOR_PATH_SIZE];
+    if (!getcwd(folder, sizeof folder)) return;
+    std::string full = std::string(folder) + "/" + path;
+    if (full.size() < size) memcpy(path, full.c_str(), full.size() + 1);
+}
 
 /* The folder of a path becomes the current directory (picture names are relative to it). */
 void EnterFolderOf(const char *path) {
@@ -220,6 +230,7 @@ void OpenDocument(EditorContext *ctx) {
                              path,
                              255};
     if (plat_file_open(&dialog) != 1) return;
+    MakeAbsolute(path, sizeof path);
     EnterFolderOf(path);
     snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path);
     RecentFilesAdd(&ctx->app.recent, plat_window_menu(ctx->hMain), path);
@@ -294,6 +305,7 @@ static bool OpenMainOutput(EditorContext *ctx) {
 
 void LoadDocument(EditorContext *ctx, int32_t mode) {
     if (!ctx->pDspyInfo || !ctx->pPanWin) return;
+    MakeAbsolute(ctx->controlPath, sizeof ctx->controlPath);
     BusyCursor(ctx, 1);
     FreeImageRecord(&ctx->pProjImage);
     if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
@@ -393,6 +405,9 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_OPEN:
         if (ConfirmDiscardChanges(ctx)) OpenDocument(ctx);
+        break;
+    case CMD_EXPORT_WEB:
+        ExportForWeb(ctx);
         break;
     case CMD_EXIT:
         if (ctx->hMain) plat_message_post(ctx->hMain, PLAT_MSG_CLOSE, 0, 0);

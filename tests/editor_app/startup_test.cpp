@@ -2,9 +2,12 @@
 // of the main window.
 #include "editor_fixture.h"
 
+#include <unistd.h>
+
 #include "app/command_line.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "programs.h"
 
 namespace {
 
@@ -153,4 +156,39 @@ TEST_F(EditorTest, VersionAndAboutBoxes) {
     // The box keeps the first 255 characters of the guide.
     EXPECT_EQ(
         strncmp(plat_test_message_text(2), "Experimental version of Tessaview.\n \nFile:", 42), 0);
+}
+
+TEST_F(EditorTest, ExportForTheWebRunsTheToolOnTheSavedControlFile) {
+    ASSERT_TRUE(Start(""));
+    EXPECT_FALSE(Enabled(CMD_EXPORT_WEB)); // no document
+    std::string demo = demo_project() + "/demo.pan";
+    ASSERT_TRUE(ShowKernelPanorama(demo));
+    ASSERT_TRUE(Enabled(CMD_EXPORT_WEB));
+
+    const char *folder[] = {"/tmp/demo-web"};
+    plat_test_push_files(folder, 1);
+    EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
+    ASSERT_EQ(plat_test_file_dialog_count(), 1);
+    EXPECT_STREQ(plat_test_file_dialog(0, 0), "Export for the Web");
+    EXPECT_STREQ(plat_test_file_dialog(0, 4), "save");
+    EXPECT_EQ(std::string(plat_test_file_dialog(0, 3)), demo_project() + "/demo-web");
+    ASSERT_EQ(plat_test_command_count(), 1);
+    std::string tool = plat_test_command_arg(0, 0);
+    EXPECT_EQ(tool.substr(tool.rfind('/')), "/tsvrender");
+    EXPECT_EQ(access(tool.c_str(), X_OK), 0) << tool;
+    const char *words[] = {"export", demo.c_str(), "-o", "/tmp/demo-web"};
+    for (int k = 0; k < 4; k++) EXPECT_STREQ(plat_test_command_arg(0, k + 1), words[k]);
+    EXPECT_EQ(plat_test_command_arg(0, 5), nullptr);
+
+    // With changes not saved, the user is asked first; No exports nothing, and a cancelled
+    // folder dialog neither.
+    ctx()->app.modified = 1;
+    plat_test_push_answer(PLAT_ID_NO);
+    EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
+    EXPECT_EQ(plat_test_file_dialog_count(), 1);
+    plat_test_push_answer(PLAT_ID_YES);
+    EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
+    EXPECT_EQ(plat_test_file_dialog_count(), 2);
+    EXPECT_EQ(plat_test_command_count(), 1);
+    ctx()->app.modified = 0;
 }
