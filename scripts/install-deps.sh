@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config
           libtiff-dev libjpeg-dev libpng-dev libgtk-3-dev libgif-dev alsa-utils)
 test_packages=(clang libgtest-dev libgmock-dev libbenchmark-dev
-               xvfb xauth x11-utils imagemagick xdotool go-md2man desktop-file-utils man-db)
+               xvfb xauth x11-utils imagemagick xdotool xclip go-md2man desktop-file-utils man-db)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
   --bench) packages+=("${test_packages[@]}" libopencv-dev) ;;

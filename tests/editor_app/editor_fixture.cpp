@@ -107,3 +107,10 @@ int EditorTest::DiffersFromKernelRender(const std::string &controlFile, const st
         }
     return differ;
 }
+
+PlatWindow *EditorTest::StandInWindow(const char *title, PlatWindow *owner) {
+    PlatWindowClass cls = {"EditorTestStandIn", plat_default_proc, 0, nullptr, 0, 0, 0};
+    plat_class_register(&cls); // already there after the first call
+    return plat_window_create("EditorTestStandIn", title, PLAT_WS_SYSMENU, 10, 10, 200, 100,
+                              owner ? owner : main(), nullptr);
+}

@@ -34,6 +34,10 @@ class EditorTest : public ::testing::Test {
     // (extra: more options); the number of pixels that differ, -1 when the tool failed.
     int DiffersFromKernelRender(const std::string &controlFile, const std::string &extra = "");
 
+    // A plain window owned by owner (the main window when null) that stands for a modeless
+    // dialog or one of its controls.
+    PlatWindow *StandInWindow(const char *title, PlatWindow *owner = nullptr);
+
     EditorContext *ctx() const { return EditorGetContext(); }
     PlatWindow *main() const { return ctx()->hMain; }
     PlatMenu *menu() const { return plat_window_menu(main()); }

@@ -48,9 +48,8 @@ TEST_F(EditorTest, HelpOpensAtTheMatchingTopic) {
 TEST_F(EditorTest, F1OpensThePageOfTheWindowItWasPressedIn) {
     ASSERT_TRUE(Start(""));
     // A modeless dialog owned by the main window, and a control of it.
-    PlatWindow *dialog = plat_window_create("DepthMapClass", "Hot Spots", PLAT_WS_SYSMENU, 10, 10,
-                                            200, 100, main(), nullptr);
-    PlatWindow *control = plat_window_create("DepthMapClass", "", 0, 0, 0, 20, 20, dialog, nullptr);
+    PlatWindow *dialog = StandInWindow("Hot Spots");
+    PlatWindow *control = StandInWindow("", dialog);
     ASSERT_NE(control, nullptr);
     ctx()->hDlgHotSpots = dialog;
     const struct {

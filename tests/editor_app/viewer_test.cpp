@@ -251,8 +251,7 @@ TEST_F(ViewerTest, OptionKeysFlipTheirFlagsAndTheMenus) {
 
 TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
     // The dialog shows the demo's first sprite (the bird at azimuth 200, 20 degrees up).
-    PlatWindow *dialog = plat_window_create("DepthMapClass", "Edit Sprite", PLAT_WS_SYSMENU, 10, 10,
-                                            200, 100, main(), nullptr);
+    PlatWindow *dialog = StandInWindow("Edit Sprite");
     ctx()->hDlgSprite = dialog;
     ctx()->nImages = 1;
     ctx()->curSprite = 0;
