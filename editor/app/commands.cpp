@@ -69,8 +69,7 @@ void Render(EditorContext *ctx) {
 } // namespace
 
 void SetCurrentImage(EditorContext *ctx, int index) {
-    if (index < 0 || index >= ctx->nImages) return;
-    ctx->curImage = index;
+    ImageEditSelect(ctx, index, 0);
 }
 
 void TurnTo(EditorContext *ctx, float degrees) {

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
+#include "windows/image_edit.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int Buttons(uintptr_t state) {
 void RefreshPanorama(EditorContext *ctx) {
     if (!ctx->needsRebuild || !ctx->hPanorama) return;
     if (ctx->docLoaded) ctx->app.modified = 1;
+    if (ctx->imageEditOpen) DisplayEditImage(ctx);
     if (ctx->showHotLinks)
         SvrPreviewHot(ctx->hPanorama, 0);
     else if (ctx->curLinkId && ctx->hDlgHotSpots)
