@@ -174,16 +174,14 @@ void OpenDocument(EditorContext *ctx) {
     LoadDocument(ctx, ctx->panoramaMode);
 }
 
-/* The sprite flags of a document with (1) or without (0) sprites. */
-static void SetSpriteFlags(EditorContext *ctx, int hasSprites) {
+void SetSpriteFlags(EditorContext *ctx, int hasSprites) {
     ctx->hasSprites = hasSprites;
     ctx->spritesAnimating = hasSprites;
     ctx->spritesActive = hasSprites;
     ctx->spritesInactiveRender = !hasSprites;
 }
 
-/* The presence flags and current indices from the image table. */
-static void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
+void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
     ctx->hasTop = ctx->hasBottom = ctx->hasPanorama = ctx->hasSides = 0;
     bool firstSide = true;
     for (int i = 0; i < ctx->nImages; i++) {
@@ -217,8 +215,7 @@ static void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
     }
 }
 
-/* The main output takes the panorama's palette and a new projected image. */
-static bool OpenMainOutput(EditorContext *ctx) {
+bool OpenMainOutput(EditorContext *ctx) {
     SvrStatus status =
         SvrGetPalette(ctx->hPanorama, &ctx->pPanWin->colorCount, ctx->pPanWin->palette);
     if (status) {

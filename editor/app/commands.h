@@ -19,6 +19,14 @@ void LoadDocument(EditorContext *ctx, int32_t mode);
  * and presence flags, the panorama's palette and a new projected image, the menus, the
  * rebuild, a view that is not zoomed in too far, and the first frame. */
 void ShowDocument(EditorContext *ctx);
+/* The sprite flags of a document with (1) or without (0) sprites. */
+void SetSpriteFlags(EditorContext *ctx, int hasSprites);
+/* The presence flags and current indices from the image table; the first side may set the
+ * camera. */
+void ScanElements(EditorContext *ctx, bool cameraFromFirstSide);
+/* The main output takes the panorama's palette and a new projected image; false (reported)
+ * when that failed. */
+bool OpenMainOutput(EditorContext *ctx);
 /* Opens recent file i. */
 void OpenRecentFile(EditorContext *ctx, int index);
 
