@@ -2,12 +2,17 @@
 // of the main window.
 #include "editor_fixture.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "programs.h"
+#include "test_support.h"
 
 namespace {
 
@@ -165,7 +170,8 @@ TEST_F(EditorTest, ExportForTheWebRunsTheToolOnTheSavedControlFile) {
     ASSERT_TRUE(ShowKernelPanorama(demo));
     ASSERT_TRUE(Enabled(CMD_EXPORT_WEB));
 
-    const char *folder[] = {"/tmp/demo-web"};
+    std::string out = scratch_path("demo-web");
+    const char *folder[] = {out.c_str()};
     plat_test_push_files(folder, 1);
     EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
     ASSERT_EQ(plat_test_file_dialog_count(), 1);
@@ -176,9 +182,21 @@ TEST_F(EditorTest, ExportForTheWebRunsTheToolOnTheSavedControlFile) {
     std::string tool = plat_test_command_arg(0, 0);
     EXPECT_EQ(tool.substr(tool.rfind('/')), "/tsvrender");
     EXPECT_EQ(access(tool.c_str(), X_OK), 0) << tool;
-    const char *words[] = {"export", demo.c_str(), "-o", "/tmp/demo-web"};
+    const char *words[] = {"export", demo.c_str(), "-o", out.c_str()};
     for (int k = 0; k < 4; k++) EXPECT_STREQ(plat_test_command_arg(0, k + 1), words[k]);
     EXPECT_EQ(plat_test_command_arg(0, 5), nullptr);
+
+    // The recorded command, run as it stands, writes the page.
+    std::vector<char *> argv;
+    for (int k = 0; plat_test_command_arg(0, k); k++)
+        argv.push_back(const_cast<char *>(plat_test_command_arg(0, k)));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(access((out + "/index.html").c_str(), R_OK), 0);
 
     // With changes not saved, the user is asked first; No exports nothing, and a cancelled
     // folder dialog neither.
