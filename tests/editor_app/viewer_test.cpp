@@ -314,3 +314,42 @@ TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
     ctx()->nImages = 0;
     plat_window_destroy(dialog);
 }
+
+TEST_F(ViewerTest, ADoubleClickOpensTheImageEditWindowAtTheSideUnderThePoint) {
+    // Two sides of 90 and 270 degrees with small pictures of their own.
+    TwoSides();
+    for (int i = 0; i < 2; i++) {
+        ImageEntry *e = &ctx()->images[i];
+        ASSERT_EQ(EditorInitEntry(e), 0);
+        e->type = ELEM_SIDE;
+        e->angle = i == 0 ? 90.0f : 270.0f;
+        SvrImage *img = e->pImage;
+        img->rowLength = 30; // stored transposed: 40 columns of 30 pixels
+        img->nRows = 40;
+        img->bytesPerPixel = 4;
+        img->stride = 120;
+        img->colorSize = 120 * 40;
+        img->pColor = (uint8_t *)calloc(1, (size_t)img->colorSize);
+    }
+    ctx()->curImage = 0;
+    Key(PLAT_KEY_KP_0 + 6); // looking at azimuth 90: the left half of the view is side 0
+    int w = ctx()->pDspyInfo->width, h = ctx()->pDspyInfo->height;
+    auto doubleClick = [&](int button, int x) {
+        for (int k = 0; k < 2; k++) {
+            plat_test_mouse_button(main(), button, 1, x, h / 2);
+            plat_test_mouse_button(main(), button, 0, x, h / 2);
+        }
+        Pump();
+    };
+    doubleClick(3, w * 3 / 4);
+    EXPECT_TRUE(ctx()->imageEditOpen);
+    EXPECT_TRUE(plat_window_visible(ctx()->hImageEdit));
+    EXPECT_EQ(ctx()->curImage, 1);
+    doubleClick(3, w / 4);
+    EXPECT_TRUE(ctx()->imageEditOpen); // it stays open
+    EXPECT_EQ(ctx()->curImage, 0);
+    EXPECT_TRUE(Checked(CMD_EDIT_IMAGES));
+    EXPECT_TRUE(Choose(CMD_EDIT_IMAGES));
+    EXPECT_FALSE(plat_window_visible(ctx()->hImageEdit));
+    EditorClearImages(ctx());
+}
