@@ -138,6 +138,11 @@ void NewDocument(EditorContext *ctx) {
     BusyCursor(ctx, 1);
     if (ctx->imageEditOpen) ToggleImageEdit(ctx);
     if (ctx->thumbnailsOpen) ToggleThumbnails(ctx);
+    /* Closing a dialog is destroying it: each drops its own pending changes then. */
+    PlatWindow **dialogs[] = {&ctx->hDlgSides,    &ctx->hDlgTop,    &ctx->hDlgBottom,
+                              &ctx->hDlgPanorama, &ctx->hDlgSprite, &ctx->hDlgHotSpots,
+                              &ctx->hDlgBalance,  &ctx->hDlgStitch};
+    for (PlatWindow **dialog : dialogs) DestroyWindow(dialog);
     FreeImageRecord(&ctx->pProjImage);
     if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
     ctx->hPanorama = nullptr;

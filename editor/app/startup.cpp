@@ -57,12 +57,12 @@ void LoadCursors(EditorContext *ctx) {
     ctx->cursorCross = plat_cursor_system(PLAT_CURSOR_CROSS);
 }
 
+} // namespace
+
 void DestroyWindow(PlatWindow **w) {
     if (*w && plat_window_valid(*w)) plat_window_destroy(*w);
     *w = nullptr;
 }
-
-} // namespace
 
 void CreateKernelObjects(EditorContext *ctx, PlatWindow *mainWindow) {
     if (ctx->app.objectsCreated) return;

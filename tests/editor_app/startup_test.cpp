@@ -210,3 +210,25 @@ TEST_F(EditorTest, ExportForTheWebRunsTheToolOnTheSavedControlFile) {
     EXPECT_EQ(plat_test_command_count(), 1);
     ctx()->app.modified = 0;
 }
+
+TEST_F(EditorTest, NewClosesTheDocumentsWindowsAndDialogs) {
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(ShowKernelPanorama(demo_project() + "/demo.pan"));
+    PlatWindow *sides = StandInWindow("Edit Sides"), *hotSpots = StandInWindow("Hot Spots");
+    PlatWindow *camera = StandInWindow("Camera Properties");
+    ctx()->hDlgSides = sides;
+    ctx()->hDlgHotSpots = hotSpots;
+    ctx()->hDlgCamera = camera;
+    EXPECT_TRUE(Choose(CMD_NEW));
+    EXPECT_EQ(ctx()->hDlgSides, nullptr);
+    EXPECT_EQ(ctx()->hDlgHotSpots, nullptr);
+    EXPECT_FALSE(plat_window_valid(sides));
+    EXPECT_FALSE(plat_window_valid(hotSpots));
+    EXPECT_EQ(ctx()->hDlgCamera, camera); // the camera belongs to no document
+    EXPECT_EQ(ctx()->docLoaded, 0);
+    EXPECT_EQ(ctx()->hPanorama->pPanImage, nullptr);
+    EXPECT_FALSE(Enabled(CMD_SAVE));
+    EXPECT_TRUE(Enabled(CMD_IMPORT_SIDES));
+    ctx()->hDlgCamera = nullptr;
+    plat_window_destroy(camera);
+}
