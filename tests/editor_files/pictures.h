@@ -1,0 +1,34 @@
+// Image records built in memory for the editor's file tests, stored column by column as
+// the readers store them, with planes from the kernel's allocator.
+#ifndef EDITOR_FILES_PICTURES_H
+#define EDITOR_FILES_PICTURES_H
+
+#include "fixtures.h"
+#include "tsv32.h"
+
+#include <string>
+
+// A colour plane of 4 bytes per pixel (RGB picture) or 1 byte per pixel with a colour map
+// of `mapRgb` (RGB triples; index picture).
+void set_color_plane(SvrImage &img, const Picture &picture,
+                     const std::vector<uint8_t> &mapRgb = {});
+void set_link_plane(SvrImage &img, const Picture &ids);
+void set_depth_plane(SvrImage &img, const Picture &depth);
+
+// An image read back through the kernel's reader (plane kind, 24 bits); the record is empty
+// when the read failed.
+struct ReadBack {
+    SvrImage img{};
+    SvrStatus status = 0;
+    ReadBack(const std::string &path, int kind);
+    ~ReadBack() { SvrImageFree(&img); }
+};
+
+std::string file_bytes(const std::string &path);
+
+// An existing file in a folder the test cannot write to: a scratch folder made read-only,
+// or, for root, whom permissions do not stop, a file of /sys. Empty when there is none.
+std::string read_only_file(const std::string &name);
+void restore_writable(const std::string &readOnlyFile); // so the scratch folder can go
+
+#endif
