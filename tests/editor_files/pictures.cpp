@@ -70,10 +70,25 @@ std::string read_only_file(const std::string &name) {
     chmod(folder.c_str(), 0555);
     if (access(folder.c_str(), W_OK) != 0) return path;
     const char *system = "/sys/kernel/address_bits";
-    return access(system, R_OK) == 0 && access("/sys/kernel", W_OK) == 0 ? system : "";
+    return geteuid() == 0 && access(system, R_OK) == 0 ? system : "";
 }
 
 void restore_writable(const std::string &readOnlyFile) {
     if (readOnlyFile.rfind("/sys/", 0) == 0) return;
     chmod(readOnlyFile.substr(0, readOnlyFile.rfind('/')).c_str(), 0755);
+}
+
+void write_rgb_tiff(const std::string &path, int width, int height, int seed) {
+    Picture p{width, height, 3, {}};
+    for (int i = 0; i < width * height * 3; ++i) p.samples.push_back((uint8_t)(i * 7 + seed * 31));
+    TiffOptions rgb;
+    rgb.photometric = 2;
+    write_tiff(path, p, rgb);
+}
+
+void write_link_tiff(const std::string &path, int width, int height, uint8_t id) {
+    Picture p{width, height, 1, std::vector<uint8_t>((size_t)width * height, 0)};
+    for (int y = height / 4; y < height / 2; ++y)
+        for (int x = 0; x < width / 2; ++x) p.samples[(size_t)y * width + x] = id;
+    write_tiff(path, p, TiffOptions{});
 }

@@ -31,4 +31,8 @@ std::string file_bytes(const std::string &path);
 std::string read_only_file(const std::string &name);
 void restore_writable(const std::string &readOnlyFile); // so the scratch folder can go
 
+// ---- Project folders ----
+// Writes an RGB TIFF (pattern seeded by `seed`) or a grey link map through libtiff.
+void write_rgb_tiff(const std::string &path, int width, int height, int seed);
+void write_link_tiff(const std::string &path, int width, int height, uint8_t id);
 #endif
