@@ -8,6 +8,7 @@
 // entry of the colour subsection.
 #include "files/control_read.h"
 
+#include "files/file_dialogs.h"
 #include "files/file_messages.h"
 #include "files/image_slots.h"
 #include "files/link_values.h"
@@ -374,12 +375,8 @@ SvrStatus ReadControlFile(EditorContext *ctx, SvrPanorama *handle, const char *p
 }
 
 void AskControlFile(EditorContext *, char *path) {
-    char chosen[255] = "*.PAN";
-    PlatFileDialog dialog{};
-    dialog.flags = PLAT_FD_MUST_EXIST;
-    dialog.path = chosen;
-    dialog.path_size = sizeof chosen;
-    if (plat_file_open(&dialog) != 1) exit(-1);
+    char chosen[EDITOR_PATH_SIZE];
+    if (!files_ask_open(nullptr, nullptr, nullptr, "*.PAN", chosen, sizeof chosen)) exit(-1);
     snprintf(path, EDITOR_PATH_SIZE, "%s", chosen);
 }
 

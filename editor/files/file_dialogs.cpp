@@ -1,0 +1,52 @@
+#include "files/file_dialogs.h"
+
+#include "tsvplat.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kPathChars = 255; // 254 characters and the end
+
+bool ask(bool save, const char *title, const char *filterName, const char *filterPattern,
+         const char *initial, char *path, size_t size) {
+    snprintf(path, size, "%s", initial ? initial : "");
+    PlatFileDialog d{};
+    d.title = title;
+    d.filter_name = filterName;
+    d.filter_pattern = filterPattern;
+    d.flags = save ? PLAT_FD_OVERWRITE : PLAT_FD_MUST_EXIST;
+    d.path = path;
+    d.path_size = size < kPathChars ? size : kPathChars;
+    return (save ? plat_file_save(&d) : plat_file_open(&d)) == 1;
+}
+
+} // namespace
+
+bool files_ask_save(const char *title, const char *filterName, const char *filterPattern,
+                    const char *initial, char *path, size_t size) {
+    return ask(true, title, filterName, filterPattern, initial, path, size);
+}
+
+bool files_ask_open(const char *title, const char *filterName, const char *filterPattern,
+                    const char *initial, char *path, size_t size) {
+    return ask(false, title, filterName, filterPattern, initial, path, size);
+}
+
+void files_enter_folder(const char *path) {
+    const char *slash = path ? strrchr(path, '/') : nullptr;
+    if (!slash) return;
+    std::string folder(path, (size_t)(slash - path) + 1);
+    if (chdir(folder.c_str()) != 0) {
+        // The names written stay relative to the file; a folder that vanished meanwhile
+        // shows when the file itself is created.
+    }
+}
+
+const char *files_base_name(const char *path) {
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}

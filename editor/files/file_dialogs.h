@@ -1,0 +1,22 @@
+// The file dialogs of the editor's file operations: at most 254 characters, owned by no
+// window; a save dialog asks before it replaces a file, an open dialog takes only
+// existing files.
+#ifndef FILES_FILE_DIALOGS_H
+#define FILES_FILE_DIALOGS_H
+
+#include <cstddef>
+
+// Shows the dialog with `initial` in its file field; true with the chosen path in `path`
+// (at least 255 bytes), false when cancelled.
+bool files_ask_save(const char *title, const char *filterName, const char *filterPattern,
+                    const char *initial, char *path, size_t size);
+bool files_ask_open(const char *title, const char *filterName, const char *filterPattern,
+                    const char *initial, char *path, size_t size);
+
+// Makes the folder of `path` the current directory (nothing for a bare name).
+void files_enter_folder(const char *path);
+
+// The part of a path after its last slash.
+const char *files_base_name(const char *path);
+
+#endif
