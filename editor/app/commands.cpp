@@ -17,6 +17,9 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
+#include "files/control_read.h"
+#include "files/edit_list.h"
+#include "files/link_actions.h"
 
 namespace {
 
@@ -44,8 +47,8 @@ void EnterFolderOf(const char *path) {
 
 /* Reads controlPath into the model; false when nothing was read. */
 bool ReadDocument(EditorContext *ctx) {
-    (void)ctx;
-    return false;
+    return ReadControlFileRetry(ctx, ctx->hPanorama, ctx->controlPath, ctx->images,
+                                &ctx->nImages) == 0;
 }
 
 void Render(EditorContext *ctx) {
@@ -317,6 +320,7 @@ void LoadDocument(EditorContext *ctx, int32_t mode) {
     ctx->docLoaded = 1;
     ctx->app.modified = 0;
     SetSpriteFlags(ctx, SvrHaveSprite(ctx->hPanorama) == 0);
+    PickControlSprite(ctx, 0, 0, nullptr, nullptr, nullptr);
     ScanElements(ctx, true);
     if (!OpenMainOutput(ctx)) {
         BusyCursor(ctx, 0);
@@ -332,6 +336,7 @@ void LoadDocument(EditorContext *ctx, int32_t mode) {
     if (angles[3] < 15) SvrViewHome(ctx->hView);
     ctx->pickX = ctx->pickY = 16;
     RenderViews(ctx);
+    LinkPointerShape(ctx, ctx->pickX, ctx->pickY, ctx->hView, ctx->pDspyInfo, ctx->hPanorama);
     if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
 }
 

@@ -93,7 +93,8 @@ bool name_matches(const ImageEntry &e, const std::string &name) {
 void warn_mismatch(const ImageEntry &e, const std::string &name) {
     if (!name_matches(e, name)) {
         char text[PLAT_MESSAGE_MAX + 1];
-        snprintf(text, sizeof text, "Warning: [%s] does not match [%s]\n", name.c_str(), name_of(e));
+        snprintf(text, sizeof text, "Warning: [%s] does not match [%s]\n", name.c_str(),
+                 name_of(e));
         plat_message_box(text, "TsvEdit", PLAT_MB_OK);
     }
 }
@@ -313,8 +314,8 @@ int ReadEditList(EditorContext *ctx, const char *path, ImageEntry *images, int32
     for (int i = 0; i < count; ++i) images[i] = saved[i];
     for (int i = 0; i < 12; ++i)
         if (int32_t *w = switch_word(ctx, i)) *w = switches[i];
-    files_warning("Cannot read edit list [%s]: line %d is not a record; nothing was changed\n", path,
-                  in.line);
+    files_warning("Cannot read edit list [%s]: line %d is not a record; nothing was changed\n",
+                  path, in.line);
     return -1;
 }
 
