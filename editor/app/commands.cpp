@@ -18,6 +18,7 @@
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
 #include "files/control_read.h"
+#include "files/control_write.h"
 #include "files/edit_list.h"
 #include "files/link_actions.h"
 
@@ -394,6 +395,24 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_OPEN:
         if (ConfirmDiscardChanges(ctx)) OpenDocument(ctx);
+        break;
+    case CMD_SAVE:
+        SaveDocument(ctx, WRITE_SAVE);
+        break;
+    case CMD_SAVE_AS:
+        SaveDocument(ctx, WRITE_SAVE_AS);
+        break;
+    case CMD_SAVE_SIDES:
+        SaveDocument(ctx, WRITE_SIDES);
+        break;
+    case CMD_SAVE_PANORAMA:
+        SavePanorama(ctx);
+        break;
+    case CMD_LOAD_EDIT_LIST:
+        LoadEditListCommand(ctx);
+        break;
+    case CMD_SAVE_EDIT_LIST:
+        SaveEditListCommand(ctx);
         break;
     case CMD_EXIT:
         if (ctx->hMain) plat_message_post(ctx->hMain, PLAT_MSG_CLOSE, 0, 0);

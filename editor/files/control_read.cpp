@@ -275,6 +275,11 @@ SvrStatus read_line(Reader &rd, const ControlLine &line) {
     if (kind >= 0) return begin_inner(rd, kind);
     const bool namesImage = svr_names_image(head);
     if (svr_contains(head, "end") && !namesImage) return end_section(rd);
+    // The writer's stand-in for an entry without this plane: the entry keeps its place.
+    if (head == "(null)" && rd.outer && rd.inInner) {
+        ++rd.entry;
+        return SVR_OK;
+    }
     if (svr_contains(last, "top") || svr_contains(last, "bottom")) return cap_line(rd, line);
     if (svr_contains(last, "panorama")) return panorama_line(rd, line);
     if (!namesImage) return SVR_OK;

@@ -368,3 +368,32 @@ int LoadEditList(EditorContext *ctx, ImageEntry *images, int32_t count) {
     files_enter_folder(path);
     return ReadEditList(ctx, path, images, count) == 0 ? 1 : 0;
 }
+
+namespace {
+
+void busy(EditorContext *ctx, int on) {
+    if (ctx->pDspyInfo) SvrWinCursor(ctx->pDspyInfo, on);
+}
+
+} // namespace
+
+void LoadEditListCommand(EditorContext *ctx) {
+    if (ctx->nImages < 1) return;
+    busy(ctx, 1);
+    const int applied = LoadEditList(ctx, ctx->images, ctx->nImages);
+    busy(ctx, 0);
+    if (!applied) return;
+    ctx->needsRebuild = 1;
+    PlatWindow *shown[] = {ctx->hImageEdit,   ctx->hDlgSides,  ctx->hDlgTop,      ctx->hDlgBottom,
+                           ctx->hDlgPanorama, ctx->hDlgSprite, ctx->hDlgHotSpots, ctx->hDlgStitch,
+                           ctx->hDlgBalance,  ctx->hMain};
+    for (PlatWindow *w : shown)
+        if (w) plat_window_invalidate(w, nullptr);
+}
+
+void SaveEditListCommand(EditorContext *ctx) {
+    if (ctx->nImages < 1) return;
+    busy(ctx, 1);
+    SaveEditList(ctx, ctx->images, ctx->nImages);
+    busy(ctx, 0);
+}

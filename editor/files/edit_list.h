@@ -28,4 +28,10 @@ void SaveEditList(EditorContext *ctx, ImageEntry *images, int32_t count);
 // and reads it. Returns 1 when a list was applied (the caller refreshes), else 0.
 int LoadEditList(EditorContext *ctx, ImageEntry *images, int32_t count);
 
+// The menu commands: "Load Edit List" marks the document for a rebuild and has the image
+// edit window and the open element dialogs show the new values; "Save Edit List" writes
+// the list of the document. Both with the busy cursor, nothing without images.
+void LoadEditListCommand(EditorContext *ctx);
+void SaveEditListCommand(EditorContext *ctx);
+
 #endif

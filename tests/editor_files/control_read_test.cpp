@@ -11,29 +11,6 @@
 
 namespace {
 
-// A folder of small pictures that control files name.
-struct Project {
-    std::string folder;
-    explicit Project(const std::string &name) : folder(scratch_path(name)) {
-        mkdir(folder.c_str(), 0755);
-        for (int i = 0; i < 3; ++i) {
-            write_rgb_tiff(at("s" + std::to_string(i) + ".tif"), 40, 30, i);
-            write_link_tiff(at("l" + std::to_string(i) + ".tif"), 40, 30, (uint8_t)(i + 1));
-        }
-        write_rgb_tiff(at("top.tif"), 20, 20, 7);
-        write_rgb_tiff(at("bot.tif"), 20, 20, 8);
-        write_rgb_tiff(at("pan.tif"), 120, 30, 9);
-        write_rgb_tiff(at("strip.tif"), 80, 20, 10);
-        write_link_tiff(at("depth.tif"), 20, 20, 200);
-        write_link_tiff(at("small.tif"), 10, 10, 9);
-    }
-    std::string at(const std::string &name) const { return folder + "/" + name; }
-    std::string control(const std::string &name, const std::string &text) const {
-        write_file(at(name), text);
-        return at(name);
-    }
-};
-
 class ControlRead : public ::testing::Test {
   protected:
     void SetUp() override {

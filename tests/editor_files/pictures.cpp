@@ -92,3 +92,19 @@ void write_link_tiff(const std::string &path, int width, int height, uint8_t id)
         for (int x = 0; x < width / 2; ++x) p.samples[(size_t)y * width + x] = id;
     write_tiff(path, p, TiffOptions{});
 }
+
+Project::Project(const std::string &name) : folder(scratch_path(name)) {
+    mkdir(folder.c_str(), 0755);
+    for (int i = 0; i < 3; ++i) {
+        write_rgb_tiff(at("s" + std::to_string(i) + ".tif"), 40, 30, i);
+        write_link_tiff(at("l" + std::to_string(i) + ".tif"), 40, 30, (uint8_t)(i + 1));
+    }
+    write_rgb_tiff(at("top.tif"), 20, 20, 7);
+    write_rgb_tiff(at("bot.tif"), 20, 20, 8);
+    write_rgb_tiff(at("pan.tif"), 120, 30, 9);
+    write_rgb_tiff(at("strip.tif"), 80, 20, 10);
+    write_link_tiff(at("depth.tif"), 20, 20, 200);
+    write_link_tiff(at("small.tif"), 10, 10, 9);
+    write_link_tiff(at("toplink.tif"), 20, 20, 4);
+    write_link_tiff(at("panlink.tif"), 120, 30, 5);
+}

@@ -4,6 +4,7 @@
 #define EDITOR_FILES_PICTURES_H
 
 #include "fixtures.h"
+#include "test_support.h"
 #include "tsv32.h"
 
 #include <string>
@@ -35,4 +36,16 @@ void restore_writable(const std::string &readOnlyFile); // so the scratch folder
 // Writes an RGB TIFF (pattern seeded by `seed`) or a grey link map through libtiff.
 void write_rgb_tiff(const std::string &path, int width, int height, int seed);
 void write_link_tiff(const std::string &path, int width, int height, uint8_t id);
+
+// A folder of small pictures that control files name.
+struct Project {
+    std::string folder;
+    explicit Project(const std::string &name);
+    std::string at(const std::string &name) const { return folder + "/" + name; }
+    std::string control(const std::string &name, const std::string &text) const {
+        write_file(at(name), text);
+        return at(name);
+    }
+};
+
 #endif
