@@ -359,6 +359,37 @@ void adopt(EditorContext *ctx, SvrPanorama *pano, ImageEntry *images, int32_t *c
 
 } // namespace
 
+const char *read_failure_reason(SvrStatus status) {
+    switch (status) {
+    case SVR_ERR_NULL_RECORD:
+        return "there is no panorama to read into";
+    case READ_NO_PANORAMA_IMAGE:
+    case READ_NO_TOP_IMAGE:
+    case READ_NO_BOTTOM_IMAGE:
+        return "out of memory";
+    case READ_CANNOT_OPEN:
+        return "the file cannot be opened";
+    case SVR_ERR_MALFORMED:
+        return "a section opens inside another, or an \"end\" closes none";
+    case READ_COLOR_IN_SUBSECTION:
+    case READ_DEPTH_IN_SUBSECTION:
+    case READ_LINK_IN_SUBSECTION:
+        return "a subsection opens inside another";
+    case READ_PANORAMA_AFTER_SIDES:
+        return "a panorama line follows side lines";
+    case READ_BAD_SIDE_ANGLE:
+        return "a side's angle is not between 0 and 180 degrees";
+    case READ_OPEN_AT_END:
+        return "the file ends inside a subsection";
+    case READ_PLANE_MISMATCH:
+        return "a depth map is not the size of its picture";
+    case READ_BAD_LINK_ID:
+        return "a link id is outside 1..255 or defined twice";
+    default:
+        return "a picture it names cannot be read";
+    }
+}
+
 SvrStatus ReadControlFile(EditorContext *ctx, SvrPanorama *handle, const char *path,
                           ImageEntry *images, int32_t *count) {
     SvrPanorama *pano = nullptr;
@@ -391,7 +422,8 @@ SvrStatus ReadControlFileRetry(EditorContext *ctx, SvrPanorama *pano, char *path
     for (;;) {
         SvrStatus st = ReadControlFile(ctx, pano, path, images, count);
         if (!st) return st;
-        files_error("Could not read control file, status=%d\n", st);
+        files_error("Could not read control file, status=%d\n%s: %s\n", st, path,
+                    read_failure_reason(st));
         AskControlFile(ctx, path);
     }
 }

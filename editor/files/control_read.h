@@ -24,7 +24,11 @@ enum {
     READ_OPEN_AT_END = 259848, // the file ends inside a subsection
     READ_BAD_SIDE_ANGLE = 286985,
     READ_PLANE_MISMATCH = 263692, // a depth plane of another size than its colour plane
+    READ_BAD_LINK_ID = 1280267,   // the link parser's status
 };
+
+// What a status of the reader means, for the message that reports it.
+const char *read_failure_reason(SvrStatus status);
 
 // Reads the control file (or, for a path without ".pan", one picture as the panoramic
 // image, with an empty table) into the model. On success the kernel panorama's contents,
@@ -38,8 +42,8 @@ SvrStatus ReadControlFile(EditorContext *ctx, SvrPanorama *pano, const char *pat
 void AskControlFile(EditorContext *ctx, char *path);
 
 // Reads `path` (EDITOR_PATH_SIZE bytes; asked for when empty), and while the read fails
-// says so ("Could not read control file, status=%d\n") and asks for another file, which
-// then stands in `path`. Returns the status of the read that succeeded: 0.
+// says so ("Could not read control file, status=%d\n" with the file and the reason) and asks for
+// another file, which then stands in `path`. Returns the status of the read that succeeded: 0.
 SvrStatus ReadControlFileRetry(EditorContext *ctx, SvrPanorama *pano, char *path,
                                ImageEntry *images, int32_t *count);
 

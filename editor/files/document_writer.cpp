@@ -74,6 +74,18 @@ bool ask_picture(const char *title, const char *initial, std::string &name, std:
     return true;
 }
 
+bool has_plane(const SvrImage *img, int plane) {
+    return img && (plane == SVR_PLANE_LINK ? img->pLink != nullptr : img->pColor != nullptr);
+}
+
+// Saves a plane of the element: as imported in raw mode; in new mode as composed, the
+// working picture the last rebuild made of a side or the panorama.
+void save_plane(const Writer &w, ImageEntry &e, int plane, const std::string &path) {
+    const SvrImage *img = e.pImage;
+    if (!w.raw() && has_plane(e.pWorkImage, plane)) img = e.pWorkImage;
+    WriteTiffImage(w.ctx, img, plane, path.c_str());
+}
+
 // The line of one element. `indent` is the table's blank count before the name.
 void element_line(const Writer &w, const ImageEntry &e, const std::string &name, int indent) {
     const bool tilt = e.tilt != 0;
@@ -160,7 +172,7 @@ void write_links(Writer &w) {
         bool ok = ask_picture(type_title(e.type, true),
                               e.fileNameLink ? e.fileNameLink : "newlink.tif", name, path);
         element_line(w, e, name, link_indent(e, false, tilt));
-        if (ok) WriteTiffImage(w.ctx, e.pImage, SVR_PLANE_LINK, path.c_str());
+        if (ok) save_plane(w, e, SVR_PLANE_LINK, path);
     }
     fprintf(w.f, "  end\n");
 }
@@ -177,7 +189,7 @@ void write_colors(Writer &w) {
         std::string name, path;
         bool ok = ask_picture(type_title(e.type, false), or_null(e.fileNameColor), name, path);
         element_line(w, e, name, color_indent(w, e, false));
-        if (ok) WriteTiffImage(w.ctx, e.pImage, SVR_PLANE_COLOR, path.c_str());
+        if (ok) save_plane(w, e, SVR_PLANE_COLOR, path);
     }
     fprintf(w.f, "end\n");
 }

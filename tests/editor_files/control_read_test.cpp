@@ -201,7 +201,8 @@ TEST_F(ControlRead, RetryAsksUntilAFileReads) {
     bool said = false;
     for (int i = 0; i < plat_test_message_count(); ++i)
         said = said || std::string(plat_test_message_text(i)) ==
-                           "Could not read control file, status=261122\n";
+                           "Could not read control file, status=261122\n" + p.at("missing.pan") +
+                               ": the file cannot be opened\n";
     EXPECT_TRUE(said);
     EXPECT_STREQ(plat_test_file_dialog(0, 3), "*.PAN");
     EXPECT_STREQ(plat_test_file_dialog(0, 4), "open");
