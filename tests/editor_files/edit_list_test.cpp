@@ -2,7 +2,8 @@
 // and lists that must change nothing.
 #include "files/edit_list.h"
 
-#include "test_support.h"
+#include "files/atomic_save.h"
+#include "pictures.h"
 
 #include "tsvplat_test.h"
 
@@ -185,6 +186,21 @@ TEST_F(EditList, BadListsChangeNothingAndSayWhy) {
     plat_test_clear_messages();
     EXPECT_EQ(ReadEditList(ctx, scratch_path("none.edt").c_str(), ctx->images, ctx->nImages), -1);
     EXPECT_NE(Messages().find("none.edt"), std::string::npos);
+}
+
+TEST_F(EditList, FailedSavesKeepThePreviousList) {
+    Add(ELEM_SIDE, "a.tif");
+    write_file(path, "previous");
+    atomic_save_test_interrupt(1);
+    EXPECT_EQ(WriteEditList(ctx, path.c_str(), ctx->images, ctx->nImages), -1);
+    EXPECT_EQ(file_bytes(path), "previous");
+    EXPECT_NE(Messages().find("list.edt"), std::string::npos) << Messages();
+    atomic_save_test_interrupt(0);
+    const std::string locked = read_only_file("locked.edt");
+    if (locked.empty()) return;
+    EXPECT_EQ(WriteEditList(ctx, locked.c_str(), ctx->images, ctx->nImages), -1);
+    EXPECT_NE(Messages().find(locked), std::string::npos) << Messages();
+    restore_writable(locked);
 }
 
 TEST_F(EditList, CommandsAskForTheFile) {
