@@ -47,6 +47,8 @@ class LinkActions : public EditorTest {
             plat_test_mouse_button(main(), 1, 0, X(), Y());
         }
         Pump();
+        // A double click also opens the image edit window; closed again, it frees its records.
+        if (ctx()->imageEditOpen) ToggleImageEdit(ctx());
     }
     SvrSprite *Sprite() {
         SvrSprite *s = nullptr;
