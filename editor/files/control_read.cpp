@@ -9,7 +9,7 @@
 #include "files/control_read.h"
 
 #include "files/file_dialogs.h"
-#include "files/file_messages.h"
+#include "app/message_box.h"
 #include "files/image_slots.h"
 #include "files/link_values.h"
 
@@ -422,8 +422,8 @@ SvrStatus ReadControlFileRetry(EditorContext *ctx, SvrPanorama *pano, char *path
     for (;;) {
         SvrStatus st = ReadControlFile(ctx, pano, path, images, count);
         if (!st) return st;
-        files_error("Could not read control file, status=%d\n%s: %s\n", st, path,
-                    read_failure_reason(st));
+        EditorErrorBox("Could not read control file, status=%d\n%s: %s\n", st, path,
+                       read_failure_reason(st));
         AskControlFile(ctx, path);
     }
 }

@@ -63,17 +63,6 @@ const char *type_title(int type, bool link) {
     }
 }
 
-// Asks for a picture file; the name the line carries: the chosen file's, or `initial`.
-bool ask_picture(const char *title, const char *initial, std::string &name, std::string &path) {
-    char chosen[EDITOR_PATH_SIZE];
-    name = initial;
-    if (!files_ask_save(title, "TIFF Image Files", "*.tif", initial, chosen, sizeof chosen))
-        return false;
-    path = chosen;
-    name = files_base_name(chosen);
-    return true;
-}
-
 bool has_plane(const SvrImage *img, int plane) {
     return img && (plane == SVR_PLANE_LINK ? img->pLink != nullptr : img->pColor != nullptr);
 }
@@ -169,8 +158,8 @@ void write_links(Writer &w) {
             continue;
         }
         std::string name, path;
-        bool ok = ask_picture(type_title(e.type, true),
-                              e.fileNameLink ? e.fileNameLink : "newlink.tif", name, path);
+        bool ok = files_ask_picture(type_title(e.type, true),
+                                    e.fileNameLink ? e.fileNameLink : "newlink.tif", name, path);
         element_line(w, e, name, link_indent(e, false, tilt));
         if (ok) save_plane(w, e, SVR_PLANE_LINK, path);
     }
@@ -187,7 +176,8 @@ void write_colors(Writer &w) {
             continue;
         }
         std::string name, path;
-        bool ok = ask_picture(type_title(e.type, false), or_null(e.fileNameColor), name, path);
+        bool ok =
+            files_ask_picture(type_title(e.type, false), or_null(e.fileNameColor), name, path);
         element_line(w, e, name, color_indent(w, e, false));
         if (ok) save_plane(w, e, SVR_PLANE_COLOR, path);
     }

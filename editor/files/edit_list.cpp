@@ -5,6 +5,7 @@
 
 #include "files/atomic_save.h"
 #include "files/file_dialogs.h"
+#include "app/message_box.h"
 #include "files/file_messages.h"
 
 #include <cerrno>
@@ -299,7 +300,7 @@ int ReadEditList(EditorContext *ctx, const char *path, ImageEntry *images, int32
     ListReader in;
     in.file = path ? fopen(path, "r") : nullptr;
     if (!in.file) {
-        files_warning("Could not open edit list [%s]: %s\n", path ? path : "", strerror(errno));
+        EditorWarningBox("Could not open edit list [%s]: %s\n", path ? path : "", strerror(errno));
         return -1;
     }
     if (count > EDITOR_MAX_IMAGES) count = EDITOR_MAX_IMAGES;
@@ -314,8 +315,8 @@ int ReadEditList(EditorContext *ctx, const char *path, ImageEntry *images, int32
     for (int i = 0; i < count; ++i) images[i] = saved[i];
     for (int i = 0; i < 12; ++i)
         if (int32_t *w = switch_word(ctx, i)) *w = switches[i];
-    files_warning("Cannot read edit list [%s]: line %d is not a record; nothing was changed\n",
-                  path, in.line);
+    EditorWarningBox("Cannot read edit list [%s]: line %d is not a record; nothing was changed\n",
+                     path, in.line);
     return -1;
 }
 

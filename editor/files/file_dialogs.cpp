@@ -36,6 +36,17 @@ bool files_ask_open(const char *title, const char *filterName, const char *filte
     return ask(false, title, filterName, filterPattern, initial, path, size);
 }
 
+bool files_ask_picture(const char *title, const char *initial, std::string &name,
+                       std::string &path) {
+    char chosen[kPathChars];
+    name = initial;
+    if (!files_ask_save(title, "TIFF Image Files", "*.tif", initial, chosen, sizeof chosen))
+        return false;
+    path = chosen;
+    name = files_base_name(chosen);
+    return true;
+}
+
 void files_enter_folder(const char *path) {
     const char *slash = path ? strrchr(path, '/') : nullptr;
     if (!slash) return;

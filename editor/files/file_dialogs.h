@@ -5,6 +5,7 @@
 #define FILES_FILE_DIALOGS_H
 
 #include <cstddef>
+#include <string>
 
 // Shows the dialog with `initial` in its file field; true with the chosen path in `path`
 // (at least 255 bytes), false when cancelled.
@@ -12,6 +13,12 @@ bool files_ask_save(const char *title, const char *filterName, const char *filte
                     const char *initial, char *path, size_t size);
 bool files_ask_open(const char *title, const char *filterName, const char *filterPattern,
                     const char *initial, char *path, size_t size);
+
+// The picture dialog of the writers ("TIFF Image Files", "*.tif"): true with the chosen
+// path in `path`; `name` is what the control file calls the picture, the chosen file's name
+// without its folder, or `initial` when the dialog was cancelled.
+bool files_ask_picture(const char *title, const char *initial, std::string &name,
+                       std::string &path);
 
 // Makes the folder of `path` the current directory (nothing for a bare name).
 void files_enter_folder(const char *path);

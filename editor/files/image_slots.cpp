@@ -3,7 +3,7 @@
 // buffer.
 #include "files/image_slots.h"
 
-#include "files/file_messages.h"
+#include "app/message_box.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +93,7 @@ void release_plane(SvrImage *img, int plane) {
 bool give_up_plane(ImageEntry *e, int plane) {
     char **name = name_slot(e, plane);
     if (!*name) return false;
-    files_warning("Replacing %s", *name);
+    EditorWarningBox("Replacing %s", *name);
     free(*name);
     *name = nullptr;
     if (e->pImage) release_plane(e->pImage, plane);
@@ -119,7 +119,7 @@ bool conflicts(const ImageEntry *e, const SvrImage *src, int plane) {
 }
 
 void size_mismatch(const char *fileName) {
-    files_warning("[%s] does not match the size of the element's other picture", fileName);
+    EditorWarningBox("[%s] does not match the size of the element's other picture", fileName);
 }
 
 int find_type(const ImageEntry *images, int32_t count, int type) {
@@ -169,7 +169,7 @@ int ImportImage(EditorContext *ctx, const char *fileName, int type, int plane, I
                 int32_t *count, const CameraProperties *camera) {
     SvrImage *scratch = (SvrImage *)calloc(1, sizeof(SvrImage));
     if (!scratch) {
-        files_warning("Memory allocation failure");
+        EditorWarningBox("Memory allocation failure");
         return 1;
     }
     int32_t frames = 1;
@@ -183,7 +183,7 @@ int ImportImage(EditorContext *ctx, const char *fileName, int type, int plane, I
         return result;
     };
     if (st) {
-        files_warning("I cannot read that image!");
+        EditorWarningBox("I cannot read that image!");
         return done(1);
     }
     const int width = plane == PLANE_LINK ? scratch->linkRows : scratch->nRows;
@@ -230,7 +230,7 @@ int ImportImage(EditorContext *ctx, const char *fileName, int type, int plane, I
     }
     if (target < 0) {
         if (n >= EDITOR_MAX_IMAGES) {
-            files_warning("Cannot load new image: no room");
+            EditorWarningBox("Cannot load new image: no room");
             return done(1);
         }
         fresh = true;

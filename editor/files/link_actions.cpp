@@ -1,7 +1,7 @@
 #include "files/link_actions.h"
 
 #include "files/file_dialogs.h"
-#include "files/file_messages.h"
+#include "app/message_box.h"
 #include "files/link_values.h"
 #include "panorama/control_lines.h"
 
@@ -31,7 +31,7 @@ bool value_at(PickUse use, int x, int y, SvrView *view, SvrWindow *win, SvrPanor
               char *value, int *linkId) {
     if (!gPickViews[use] && SvrCreateView(&gPickViews[use]) != 0) {
         gPickViews[use] = nullptr;
-        files_error("AArrgghh!  Could not create pick view handle.\n");
+        EditorErrorBox("AArrgghh!  Could not create pick view handle.\n");
         return false;
     }
     if (SvrViewFromXY(view, win, x, y, gPickViews[use]) != 0) return false;
@@ -123,8 +123,8 @@ void run_command(EditorContext *ctx, const char *value, const char *command) {
     char **argv = nullptr;
     int n = plat_command_split(command, &argv);
     if (n <= 0) {
-        files_warning("Cannot run the command [%s]: %s\n", command,
-                      n < 0 ? "a quote is left open" : "it is empty");
+        EditorWarningBox("Cannot run the command [%s]: %s\n", command,
+                         n < 0 ? "a quote is left open" : "it is empty");
         plat_command_free(argv);
         return;
     }
@@ -141,7 +141,7 @@ void run_command(EditorContext *ctx, const char *value, const char *command) {
     if (plat_message_box(text.c_str(), title, PLAT_MB_YESNO) == PLAT_ID_YES) {
         files_enter_folder(ctx->controlPath);
         if (plat_command_start((const char *const *)argv) != 0)
-            files_warning("Could not start [%s]\n", argv[0]);
+            EditorWarningBox("Could not start [%s]\n", argv[0]);
     }
     plat_command_free(argv);
 }

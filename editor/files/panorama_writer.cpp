@@ -22,17 +22,6 @@ namespace {
 
 enum { kCannotCreate = 1234 };
 
-// Asks for a picture file with `initial` in the field; the name the line carries.
-bool ask_picture(const char *title, const char *initial, std::string &name, std::string &path) {
-    char chosen[EDITOR_PATH_SIZE];
-    name = initial;
-    if (!files_ask_save(title, "TIFF Image Files", "*.tif", initial, chosen, sizeof chosen))
-        return false;
-    path = chosen;
-    name = files_base_name(chosen);
-    return true;
-}
-
 // The columns of a plane, the first `k` moved to the end.
 std::vector<uint8_t> turned(const uint8_t *plane, size_t columns, size_t columnBytes, size_t k) {
     std::vector<uint8_t> out(plane, plane + columns * columnBytes);
@@ -71,7 +60,7 @@ void cap_line(FILE *f, const SvrImage *cap, float tilt, const char *title, const
               const char *word, std::vector<PendingPicture> &pictures) {
     if (!cap || !cap->pColor) return;
     std::string name, path;
-    bool ok = ask_picture(title, initial, name, path);
+    bool ok = files_ask_picture(title, initial, name, path);
     if (tilt != 0)
         fprintf(f, "   %s  %s/angle=%g\n", name.c_str(), word, tilt);
     else
@@ -112,7 +101,7 @@ SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *handle) {
     std::vector<uint8_t> linkBytes, colorBytes;
     if (pan->pLink && pan->linkRows > 0 && pan->linkRowLength > 0) {
         std::string name, chosen;
-        bool ok = ask_picture("Save Panoramic Link Map", "newlink.tif", name, chosen);
+        bool ok = files_ask_picture("Save Panoramic Link Map", "newlink.tif", name, chosen);
         fprintf(f, "begin_link\n   %s  panorama\nend\n", name.c_str());
         if (ok) {
             linkBytes = turned(pan->pLink, (size_t)pan->linkRows, (size_t)pan->linkRowLength,
@@ -127,7 +116,7 @@ SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *handle) {
     cap_line(f, p->pBottomImage, p->bottomAngle, "Save Bottom Image", "newbot.tif", "bottom",
              pictures);
     std::string name, chosen;
-    bool ok = ask_picture("Save Panoramic Image", "newpan.tif", name, chosen);
+    bool ok = files_ask_picture("Save Panoramic Image", "newpan.tif", name, chosen);
     fprintf(f, "   %s  panorama\nend\n", name.c_str());
     if (ok) {
         colorBytes =

@@ -4,6 +4,7 @@
 #include "files/tiff_writer.h"
 
 #include "files/atomic_save.h"
+#include "app/message_box.h"
 #include "files/file_messages.h"
 
 #include <cerrno>
@@ -149,18 +150,19 @@ Bytes header(uint32_t width, uint32_t height, uint32_t rowsPerStrip, uint32_t st
 
 int WriteTiffImage(EditorContext *, const SvrImage *img, int plane, const char *fileName) {
     if (!fileName) {
-        files_error("Null pointer for Tiff file name!");
+        EditorErrorBox("Null pointer for Tiff file name!");
         return -1;
     }
     PlaneView v;
     if (!img || !view_plane(*img, plane, v)) {
-        files_warning("No picture to write to [%s]\n", fileName);
+        EditorWarningBox("No picture to write to [%s]\n", fileName);
         return -1;
     }
     // Offsets are 32-bit: the pixels and the two strip tables must end below 4 GiB.
     const uint64_t fileBytes = kPixelsAt + (uint64_t)v.width * v.height * 3 + 8ull * v.height;
     if (v.width > kMaxSide || v.height > kMaxSide || fileBytes > UINT32_MAX) {
-        files_warning("Picture too large for [%s]: %u x %u pixels\n", fileName, v.width, v.height);
+        EditorWarningBox("Picture too large for [%s]: %u x %u pixels\n", fileName, v.width,
+                         v.height);
         return -1;
     }
     const uint32_t rowBytes = v.width * 3;
@@ -172,7 +174,7 @@ int WriteTiffImage(EditorContext *, const SvrImage *img, int plane, const char *
 
     AtomicSave save;
     if (!atomic_save_begin(save, fileName, false)) {
-        files_warning("Failed to open output image [%s]\n", fileName);
+        EditorWarningBox("Failed to open output image [%s]\n", fileName);
         return -1;
     }
     Bytes head = header(v.width, v.height, rowsPerStrip, strips, lastStripBytes);

@@ -11,23 +11,7 @@
 
 namespace {
 
-class ControlRead : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        plat_test_reset();
-        ctx = EditorCreateContext();
-        ASSERT_EQ(SvrCreatePanorama(&pano, 0), 0);
-    }
-    void TearDown() override {
-        SvrDestroyPanorama(pano);
-        EditorDestroyContext(ctx);
-    }
-    SvrStatus read(const std::string &path) {
-        return ReadControlFile(ctx, pano, path.c_str(), ctx->images, &ctx->nImages);
-    }
-    EditorContext *ctx = nullptr;
-    SvrPanorama *pano = nullptr;
-};
+using ControlRead = DocumentTest;
 
 const char kSidesWithLinks[] = "#v1.0\n"
                                "link_value 1 sky.pan ding.wav\n"

@@ -18,33 +18,13 @@
 
 namespace {
 
-class ControlWrite : public ::testing::Test {
+class ControlWrite : public DocumentTest {
   protected:
-    void SetUp() override {
-        plat_test_reset();
-        ctx = EditorCreateContext();
-        ASSERT_EQ(SvrCreatePanorama(&pano, 0), 0);
-    }
-    void TearDown() override {
-        SvrDestroyPanorama(pano);
-        EditorDestroyContext(ctx);
-    }
-    SvrStatus Read(EditorContext *into, SvrPanorama *p, const std::string &path) {
-        return ReadControlFile(into, p, path.c_str(), into->images, &into->nImages);
-    }
     // The next file dialog answers with `path` (an empty path cancels it).
     static void Answer(const std::string &path) {
         const char *paths[] = {path.c_str()};
         plat_test_push_files(paths, path.empty() ? 0 : 1);
     }
-    std::string Messages() {
-        std::string all;
-        for (int i = 0; i < plat_test_message_count(); ++i)
-            all += std::string(plat_test_message_title(i)) + ": " + plat_test_message_text(i);
-        return all;
-    }
-    EditorContext *ctx = nullptr;
-    SvrPanorama *pano = nullptr;
 };
 
 const char *Name(const char *s) {
@@ -116,11 +96,12 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
     int n = 0;
     for (const char *text : documents) {
         SCOPED_TRACE(text);
-        ASSERT_EQ(Read(ctx, pano, p.control("doc.pan", text)), 0);
+        ASSERT_EQ(read(p.control("doc.pan", text)), 0);
         const std::string saved = p.at("saved" + std::to_string(n++) + ".pan");
         Answer(saved);
         plat_test_clear_messages();
-        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0) << Messages();
+        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0)
+            << shown_messages();
         EXPECT_STREQ(ctx->controlPath, saved.c_str());
         // Unchanged elements are written by name: nothing else is asked for.
         EXPECT_EQ(plat_test_file_dialog_count(), 1);
@@ -133,7 +114,7 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
         EditorContext *back = EditorCreateContext();
         SvrPanorama *backPano = nullptr;
         ASSERT_EQ(SvrCreatePanorama(&backPano, 0), 0);
-        ASSERT_EQ(Read(back, backPano, saved), 0) << file_bytes(saved) << Messages();
+        ASSERT_EQ(read_into(back, backPano, saved), 0) << file_bytes(saved) << shown_messages();
         ExpectSameModel(ctx, back);
         SvrDestroyPanorama(backPano);
         EditorDestroyContext(back);
@@ -159,7 +140,7 @@ TEST_F(ControlWrite, SaveWritesTheOpenFileAndMaximumAngleOnlyForPartialCircles) 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const std::string path = p.control("open.pan", c.text);
-        ASSERT_EQ(Read(ctx, pano, path), 0);
+        ASSERT_EQ(read(path), 0);
         snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path.c_str());
         plat_test_reset();
         ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), 0);
@@ -172,8 +153,7 @@ TEST_F(ControlWrite, SaveWritesTheOpenFileAndMaximumAngleOnlyForPartialCircles) 
 
 TEST_F(ControlWrite, ChangedPlanesAreSavedAsNewPictures) {
     Project p("changed");
-    ASSERT_EQ(Read(ctx, pano,
-                   p.control("doc.pan", "begin_link\n l0.tif 90\n l1.tif 90\nend\n"
+    ASSERT_EQ(read(p.control("doc.pan", "begin_link\n l0.tif 90\n l1.tif 90\nend\n"
                                         "begin_color\n s0.tif 90\n s1.tif 90\nend\n")),
               0);
     ctx->images[0].changeFlags = 2; // painted
@@ -182,7 +162,7 @@ TEST_F(ControlWrite, ChangedPlanesAreSavedAsNewPictures) {
     Answer(saved);
     Answer(p.at("newlink1.tif"));
     Answer(p.at("new0.tif"));
-    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0) << Messages();
+    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0) << shown_messages();
     ASSERT_EQ(plat_test_file_dialog_count(), 3);
     EXPECT_STREQ(plat_test_file_dialog(1, 0), "Save Side Link Map");
     EXPECT_STREQ(plat_test_file_dialog(1, 3), "l1.tif");
@@ -212,7 +192,7 @@ TEST_F(ControlWrite, ChangedPlanesAreSavedAsNewPictures) {
 
 TEST_F(ControlWrite, FailedSavesSayWhichFileAndKeepThePreviousOne) {
     Project p("fail");
-    ASSERT_EQ(Read(ctx, pano, p.control("doc.pan", "begin_color\n s0.tif 90\nend\n")), 0);
+    ASSERT_EQ(read(p.control("doc.pan", "begin_color\n s0.tif 90\nend\n")), 0);
     // A folder the editor cannot write to.
     const std::string locked = read_only_file("locked.pan");
     if (!locked.empty()) {
@@ -220,7 +200,7 @@ TEST_F(ControlWrite, FailedSavesSayWhichFileAndKeepThePreviousOne) {
         Answer(locked);
         plat_test_push_answer(PLAT_ID_YES); // replace it
         EXPECT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), -1);
-        EXPECT_NE(Messages().find(locked), std::string::npos) << Messages();
+        EXPECT_NE(shown_messages().find(locked), std::string::npos) << shown_messages();
         if (locked.rfind("/sys/", 0) != 0) {
             EXPECT_EQ(file_bytes(locked), "previous");
         }
@@ -233,7 +213,7 @@ TEST_F(ControlWrite, FailedSavesSayWhichFileAndKeepThePreviousOne) {
     plat_test_clear_messages();
     EXPECT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), -1);
     EXPECT_EQ(file_bytes(path), "previous");
-    EXPECT_NE(Messages().find(path), std::string::npos) << Messages();
+    EXPECT_NE(shown_messages().find(path), std::string::npos) << shown_messages();
     atomic_save_test_interrupt(0);
     // Cancelling the control-file dialog writes nothing and keeps controlPath.
     Answer("");
@@ -250,11 +230,11 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
                               "begin_link\n panlink.tif panorama\nend\n"
                               "begin_color\n top.tif top/angle=10\n bot.tif bottom\n"
                               " pan.tif panorama\nend\nend\n");
-    ASSERT_EQ(Read(ctx, pano, original), 0);
+    ASSERT_EQ(read(original), 0);
     const std::string saved = p.at("written.pan");
     for (const char *name : {"written.pan", "wlink.tif", "wtop.tif", "wbot.tif", "wpan.tif"})
         Answer(p.at(name));
-    ASSERT_EQ(WritePanorama(ctx, pano), 0) << Messages();
+    ASSERT_EQ(WritePanorama(ctx, pano), 0) << shown_messages();
     const char *titles[] = {"Save Tessaview Control File", "Save Panoramic Link Map",
                             "Save Top Image", "Save Bottom Image", "Save Panoramic Image"};
     ASSERT_EQ(plat_test_file_dialog_count(), 5);

@@ -32,12 +32,6 @@ class EditList : public ::testing::Test {
         write_file(path, text);
         return ReadEditList(ctx, path.c_str(), ctx->images, ctx->nImages);
     }
-    std::string Messages() {
-        std::string all;
-        for (int i = 0; i < plat_test_message_count(); ++i)
-            all += std::string(plat_test_message_title(i)) + ": " + plat_test_message_text(i);
-        return all;
-    }
     EditorContext *ctx = nullptr;
     std::string path;
 };
@@ -84,7 +78,7 @@ TEST_F(EditList, SavedListRestoresEveryParameterAndTheSwitches) {
     ASSERT_EQ(ReadEditList(ctx, path.c_str(), ctx->images, ctx->nImages), 0);
     for (int i = 0; i < 5; ++i) ExpectSame(ctx->images[i], saved[i]);
     EXPECT_EQ(memcmp(sw, switches, sizeof switches), 0);
-    EXPECT_EQ(plat_test_message_count(), 0) << Messages();
+    EXPECT_EQ(plat_test_message_count(), 0) << shown_messages();
 }
 
 TEST_F(EditList, OlderVersionsFillTheirFields) {
@@ -109,7 +103,7 @@ TEST_F(EditList, OlderVersionsFillTheirFields) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         Fill(ctx->images[0], 50);
-        ASSERT_EQ(Read(c.text), 0) << Messages();
+        ASSERT_EQ(Read(c.text), 0) << shown_messages();
         const ImageEntry &e = ctx->images[0];
         EXPECT_FLOAT_EQ(e.radius, c.radius);
         EXPECT_FLOAT_EQ(e.angle, c.angle);
@@ -181,11 +175,11 @@ TEST_F(EditList, BadListsChangeNothingAndSayWhy) {
         plat_test_clear_messages();
         EXPECT_EQ(Read(text), -1);
         ExpectSame(a, before);
-        EXPECT_NE(Messages().find("list.edt"), std::string::npos) << Messages();
+        EXPECT_NE(shown_messages().find("list.edt"), std::string::npos) << shown_messages();
     }
     plat_test_clear_messages();
     EXPECT_EQ(ReadEditList(ctx, scratch_path("none.edt").c_str(), ctx->images, ctx->nImages), -1);
-    EXPECT_NE(Messages().find("none.edt"), std::string::npos);
+    EXPECT_NE(shown_messages().find("none.edt"), std::string::npos);
 }
 
 TEST_F(EditList, FailedSavesKeepThePreviousList) {
@@ -194,12 +188,12 @@ TEST_F(EditList, FailedSavesKeepThePreviousList) {
     atomic_save_test_interrupt(1);
     EXPECT_EQ(WriteEditList(ctx, path.c_str(), ctx->images, ctx->nImages), -1);
     EXPECT_EQ(file_bytes(path), "previous");
-    EXPECT_NE(Messages().find("list.edt"), std::string::npos) << Messages();
+    EXPECT_NE(shown_messages().find("list.edt"), std::string::npos) << shown_messages();
     atomic_save_test_interrupt(0);
     const std::string locked = read_only_file("locked.edt");
     if (locked.empty()) return;
     EXPECT_EQ(WriteEditList(ctx, locked.c_str(), ctx->images, ctx->nImages), -1);
-    EXPECT_NE(Messages().find(locked), std::string::npos) << Messages();
+    EXPECT_NE(shown_messages().find(locked), std::string::npos) << shown_messages();
     restore_writable(locked);
 }
 

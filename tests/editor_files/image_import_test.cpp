@@ -12,6 +12,8 @@
 
 namespace {
 
+const std::string kWarning = "Tessaview Warning: ";
+
 class ImageImport : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -34,12 +36,6 @@ class ImageImport : public ::testing::Test {
     int import(const std::string &name, int type, int plane) {
         return ImportImage(ctx, file(name).c_str(), type, plane, ctx->images, &ctx->nImages,
                            &ctx->camera);
-    }
-    std::string messages() {
-        std::string all;
-        for (int i = 0; i < plat_test_message_count(); ++i)
-            all += std::string(plat_test_message_text(i)) + "|";
-        return all;
     }
     EditorContext *ctx = nullptr;
     std::string folder;
@@ -92,7 +88,8 @@ TEST_F(ImageImport, APanoramaAndSidesDisplaceEachOther) {
     ASSERT_EQ(import("s1.tif", ELEM_SIDE, PLANE_COLOR), 0);
     ASSERT_EQ(import("l1.tif", ELEM_SIDE, PLANE_LINK), 0); // side 0 gets it
     ASSERT_EQ(import("pan.tif", ELEM_PANORAMA, PLANE_COLOR), 0);
-    EXPECT_EQ(messages(), "Replacing " + file("s0.tif") + "|Replacing " + file("s1.tif") + "|");
+    EXPECT_EQ(shown_messages(),
+              kWarning + "Replacing " + file("s0.tif") + kWarning + "Replacing " + file("s1.tif"));
     // The side that kept its link map stays; the other went.
     ASSERT_EQ(ctx->nImages, 2);
     EXPECT_EQ(ctx->images[0].type, ELEM_SIDE);
@@ -103,7 +100,7 @@ TEST_F(ImageImport, APanoramaAndSidesDisplaceEachOther) {
     // A second panorama replaces the first one's picture in place.
     plat_test_clear_messages();
     ASSERT_EQ(import("top.tif", ELEM_PANORAMA, PLANE_COLOR), 0);
-    EXPECT_EQ(messages(), "Replacing " + file("pan.tif") + "|");
+    EXPECT_EQ(shown_messages(), kWarning + "Replacing " + file("pan.tif"));
     EXPECT_EQ(ctx->nImages, 2);
     EXPECT_EQ(ctx->images[1].pImage->nRows, 20);
 
@@ -115,14 +112,14 @@ TEST_F(ImageImport, APanoramaAndSidesDisplaceEachOther) {
 TEST_F(ImageImport, RefusalsLeaveTheTable) {
     EXPECT_EQ(import("missing.tif", ELEM_SIDE, PLANE_COLOR), 1);
     // The kernel's reader names the file; the import says what it means.
-    EXPECT_EQ(messages(),
-              "Failed to open file[" + file("missing.tif") + "]|I cannot read that image!|");
+    EXPECT_EQ(shown_messages(), kWarning + "Failed to open file[" + file("missing.tif") + "]" +
+                                    kWarning + "I cannot read that image!");
     EXPECT_EQ(ctx->nImages, 0);
 
     ASSERT_EQ(import("top.tif", ELEM_TOP, PLANE_COLOR), 0);
     plat_test_clear_messages();
     EXPECT_EQ(import("depth.tif", ELEM_TOP, PLANE_DEPTH), 1); // 11 x 11 under a 20 x 20 picture
-    EXPECT_NE(messages().find("does not match"), std::string::npos);
+    EXPECT_NE(shown_messages().find("does not match"), std::string::npos);
     EXPECT_EQ(ctx->images[0].pImage->pDepth, nullptr);
     EXPECT_NE(ctx->images[0].pImage->pColor, nullptr);
 
@@ -130,7 +127,7 @@ TEST_F(ImageImport, RefusalsLeaveTheTable) {
         ASSERT_EQ(import("s0.tif", ELEM_SIDE, PLANE_COLOR), 0);
     plat_test_clear_messages();
     EXPECT_EQ(import("s1.tif", ELEM_SIDE, PLANE_COLOR), 1);
-    EXPECT_EQ(messages(), "Cannot load new image: no room|");
+    EXPECT_EQ(shown_messages(), kWarning + "Cannot load new image: no room");
     EXPECT_EQ(ctx->nImages, EDITOR_MAX_IMAGES);
 }
 

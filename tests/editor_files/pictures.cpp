@@ -9,6 +9,9 @@
 
 #include "test_support.h"
 
+#include "files/control_read.h"
+#include "tsvplat_test.h"
+
 void set_color_plane(SvrImage &img, const Picture &p, const std::vector<uint8_t> &mapRgb) {
     const int bpp = mapRgb.empty() ? 4 : 1;
     img.rowLength = p.height;
@@ -107,4 +110,26 @@ Project::Project(const std::string &name) : folder(scratch_path(name)) {
     write_link_tiff(at("small.tif"), 10, 10, 9);
     write_link_tiff(at("toplink.tif"), 20, 20, 4);
     write_link_tiff(at("panlink.tif"), 120, 30, 5);
+}
+
+std::string shown_messages() {
+    std::string all;
+    for (int i = 0; i < plat_test_message_count(); ++i)
+        all += std::string(plat_test_message_title(i)) + ": " + plat_test_message_text(i);
+    return all;
+}
+
+void DocumentTest::SetUp() {
+    plat_test_reset();
+    ctx = EditorCreateContext();
+    ASSERT_EQ(SvrCreatePanorama(&pano, 0), 0);
+}
+
+void DocumentTest::TearDown() {
+    SvrDestroyPanorama(pano);
+    EditorDestroyContext(ctx);
+}
+
+SvrStatus DocumentTest::read_into(EditorContext *into, SvrPanorama *p, const std::string &path) {
+    return ReadControlFile(into, p, path.c_str(), into->images, &into->nImages);
 }

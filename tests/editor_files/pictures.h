@@ -5,7 +5,10 @@
 
 #include "fixtures.h"
 #include "test_support.h"
+#include "app/document.h"
 #include "tsv32.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -46,6 +49,21 @@ struct Project {
         write_file(at(name), text);
         return at(name);
     }
+};
+
+// Every message box shown since the last reset, "title: text" one after another.
+std::string shown_messages();
+
+// A context and an empty cylinder panorama for the reader and writer tests.
+class DocumentTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Reads a control file into `into` and `p` (by default the fixture's own).
+    static SvrStatus read_into(EditorContext *into, SvrPanorama *p, const std::string &path);
+    SvrStatus read(const std::string &path) { return read_into(ctx, pano, path); }
+    EditorContext *ctx = nullptr;
+    SvrPanorama *pano = nullptr;
 };
 
 #endif
