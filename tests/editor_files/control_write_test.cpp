@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -245,6 +246,8 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
     ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
     EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
     EXPECT_STREQ(kernel->linkValues[5], "@SPRITE ID=strip dAzim=2");
+    EXPECT_NE(file_bytes(saved).find("begin_link\n   wlink.tif  panorama\nend\n"),
+              std::string::npos);
     EXPECT_FLOAT_EQ(kernel->topAngle, 10);
     SvrDestroyPanorama(kernel);
     for (const char *view : {"--az 0 --el 0", "--az 200 --el -60 --fov 90", "--az 20 --el 5"}) {
@@ -256,6 +259,18 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
         ASSERT_FALSE(a.samples.empty());
         EXPECT_EQ(a.samples, b.samples);
     }
+
+    // Cancelled picture dialogs keep the default names and write no picture.
+    const std::string again = p.at("again.pan");
+    Answer(again);
+    for (int i = 0; i < 4; ++i) Answer("");
+    ASSERT_EQ(WritePanorama(ctx, pano), 0);
+    const std::string text = file_bytes(again);
+    for (const char *line :
+         {"begin_link\n   newlink.tif  panorama\nend\n", "   newtop.tif  top/angle=10\n",
+          "   newbot.tif  bottom\n", "   newpan.tif  panorama\nend\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_NE(access(p.at("newlink.tif").c_str(), F_OK), 0);
 }
 
 } // namespace
