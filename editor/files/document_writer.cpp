@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -27,7 +28,14 @@ struct Writer {
     int32_t count;
     int mode;
     FILE *f;
+    std::string rebase; // the document's folder when the control file goes elsewhere
     bool raw() const { return mode != WRITE_SIDES; }
+    // A picture written by reference, as the new control file must name it.
+    std::string reference(const char *name) const {
+        if (!name) return "(null)";
+        if (rebase.empty() || name[0] == '/') return name;
+        return rebase + "/" + name;
+    }
 };
 
 const char *or_null(const char *name) {
@@ -136,7 +144,7 @@ void write_depths(Writer &w) {
         if (!e.fileNameDepth)
             placeholder(w, e, i, &ImageEntry::fileNameDepth, link_indent(e, true, false));
         else
-            element_line(w, e, e.fileNameDepth, link_indent(e, true, false));
+            element_line(w, e, w.reference(e.fileNameDepth), link_indent(e, true, false));
     }
     fprintf(w.f, "  end\n");
 }
@@ -154,12 +162,13 @@ void write_links(Writer &w) {
             if (!e.fileNameLink)
                 placeholder(w, e, i, &ImageEntry::fileNameLink, link_indent(e, true, tilt));
             else
-                element_line(w, e, e.fileNameLink, link_indent(e, true, tilt));
+                element_line(w, e, w.reference(e.fileNameLink), link_indent(e, true, tilt));
             continue;
         }
         std::string name, path;
         bool ok = files_ask_picture(type_title(e.type, true),
                                     e.fileNameLink ? e.fileNameLink : "newlink.tif", name, path);
+        if (!ok && e.fileNameLink) name = w.reference(e.fileNameLink);
         element_line(w, e, name, link_indent(e, false, tilt));
         if (ok) save_plane(w, e, SVR_PLANE_LINK, path);
     }
@@ -172,12 +181,13 @@ void write_colors(Writer &w) {
         ImageEntry &e = w.images[i];
         if (e.type == ELEM_SPRITE) continue;
         if (by_reference(w, e, kPaintedFlag)) {
-            element_line(w, e, or_null(e.fileNameColor), color_indent(w, e, true));
+            element_line(w, e, w.reference(e.fileNameColor), color_indent(w, e, true));
             continue;
         }
         std::string name, path;
         bool ok =
             files_ask_picture(type_title(e.type, false), or_null(e.fileNameColor), name, path);
+        if (!ok) name = w.reference(e.fileNameColor);
         element_line(w, e, name, color_indent(w, e, false));
         if (ok) save_plane(w, e, SVR_PLANE_COLOR, path);
     }
@@ -191,7 +201,7 @@ bool write_sprites(Writer &w) {
         if (e.type != ELEM_SPRITE) continue;
         if (!any) fprintf(w.f, "\nbegin_sprite\n  begin_color\n");
         any = true;
-        fprintf(w.f, "    %s  ", or_null(e.fileNameColor));
+        fprintf(w.f, "    %s  ", w.reference(e.fileNameColor).c_str());
         if (e.tSteps) fprintf(w.f, "%d*", e.tSteps);
         fprintf(w.f, "%d", e.xSteps);
         if (e.ySteps) fprintf(w.f, "*%d", e.ySteps);
@@ -207,6 +217,17 @@ bool write_sprites(Writer &w) {
     return any;
 }
 
+// The folder that the entries' relative names were read against: the open control file's,
+// else the current one.
+std::string document_folder(const EditorContext *ctx) {
+    std::string folder = files_current_folder();
+    const char *slash = strrchr(ctx->controlPath, '/');
+    if (!slash) return folder;
+    std::string own(ctx->controlPath, (size_t)(slash - ctx->controlPath));
+    if (own.empty()) return "/";
+    return own[0] == '/' ? own : folder + "/" + own;
+}
+
 } // namespace
 
 int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mode) {
@@ -219,14 +240,17 @@ int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mod
                                "Tessaview Control Files", "*.pan", "*.pan", path, sizeof path)) {
         return 1;
     }
+    // Pictures are named relative to the control file's folder, which becomes the current
+    // one; names read relative to the document's folder are rebased when the two differ.
+    const std::string documentFolder = document_folder(ctx);
     files_enter_folder(path);
-    // The pictures are named relative to the control file's folder, now the current one.
+    const bool moved = documentFolder != files_current_folder();
     AtomicSave save;
     if (!atomic_save_begin(save, path, true)) {
         files_save_failed(path, errno);
         return -1;
     }
-    Writer w{ctx, images, count, mode, save.file};
+    Writer w{ctx, images, count, mode, save.file, moved ? documentFolder : std::string()};
     fprintf(w.f, "#v1.0\n%s", w.raw() ? kRawHeader : kNewHeader);
     for (int id = 1; id < EDITOR_MAX_LINKS; ++id)
         if (ctx->links[id].valueText)

@@ -43,8 +43,22 @@ bool files_ask_picture(const char *title, const char *initial, std::string &name
     if (!files_ask_save(title, "TIFF Image Files", "*.tif", initial, chosen, sizeof chosen))
         return false;
     path = chosen;
-    name = files_base_name(chosen);
+    name = files_name_here(chosen);
     return true;
+}
+
+std::string files_current_folder() {
+    char here[4096];
+    return getcwd(here, sizeof here) ? std::string(here) : std::string();
+}
+
+std::string files_name_here(const std::string &path) {
+    const std::string folder = files_current_folder();
+    if (!folder.empty() && path.size() > folder.size() + 1 &&
+        path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/' &&
+        path.find('/', folder.size() + 1) == std::string::npos)
+        return path.substr(folder.size() + 1);
+    return path;
 }
 
 void files_enter_folder(const char *path) {

@@ -15,10 +15,17 @@ bool files_ask_open(const char *title, const char *filterName, const char *filte
                     const char *initial, char *path, size_t size);
 
 // The picture dialog of the writers ("TIFF Image Files", "*.tif"): true with the chosen
-// path in `path`; `name` is what the control file calls the picture, the chosen file's name
-// without its folder, or `initial` when the dialog was cancelled.
+// path in `path`; `name` is what the control file calls the picture (files_name_here), or
+// `initial` when the dialog was cancelled.
 bool files_ask_picture(const char *title, const char *initial, std::string &name,
                        std::string &path);
+
+// The current directory, absolute; empty when it cannot be told.
+std::string files_current_folder();
+
+// How a control file in the current directory names the picture at `path`: the bare name for
+// a picture beside it, else the whole path (a picture saved elsewhere stays where it is).
+std::string files_name_here(const std::string &path);
 
 // Makes the folder of `path` the current directory (nothing for a bare name).
 void files_enter_folder(const char *path);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,15 +33,24 @@ const char *Name(const char *s) {
     return s ? s : "(none)";
 }
 
-void ExpectSameModel(const EditorContext *a, const EditorContext *b) {
+// A picture name as a path: relative names are read against the control file's folder.
+std::string Where(const char *name, const std::string &controlFile) {
+    if (!name) return "(none)";
+    if (name[0] == '/') return name;
+    return controlFile.substr(0, controlFile.rfind('/') + 1) + name;
+}
+
+// The models of two documents, each read from its control file.
+void ExpectSameModel(const EditorContext *a, const std::string &fileA, const EditorContext *b,
+                     const std::string &fileB) {
     ASSERT_EQ(a->nImages, b->nImages);
     for (int i = 0; i < a->nImages; ++i) {
         SCOPED_TRACE(i);
         const ImageEntry &x = a->images[i], &y = b->images[i];
         EXPECT_EQ(x.type, y.type);
-        EXPECT_STREQ(Name(x.fileNameColor), Name(y.fileNameColor));
-        EXPECT_STREQ(Name(x.fileNameDepth), Name(y.fileNameDepth));
-        EXPECT_STREQ(Name(x.fileNameLink), Name(y.fileNameLink));
+        EXPECT_EQ(Where(x.fileNameColor, fileA), Where(y.fileNameColor, fileB));
+        EXPECT_EQ(Where(x.fileNameDepth, fileA), Where(y.fileNameDepth, fileB));
+        EXPECT_EQ(Where(x.fileNameLink, fileA), Where(y.fileNameLink, fileB));
         EXPECT_NEAR(x.angle, y.angle, 1e-3);
         EXPECT_NEAR(x.radius, y.radius, 1e-2);
         EXPECT_FLOAT_EQ(x.tilt, y.tilt);
@@ -97,8 +107,11 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
     int n = 0;
     for (const char *text : documents) {
         SCOPED_TRACE(text);
-        ASSERT_EQ(read(p.control("doc.pan", text)), 0);
-        const std::string saved = p.at("saved" + std::to_string(n++) + ".pan");
+        const std::string opened = p.control("doc.pan", text);
+        ASSERT_EQ(read(opened), 0);
+        // Saved into another folder: the pictures stay where they are and are found there.
+        mkdir(p.at("elsewhere").c_str(), 0755);
+        const std::string saved = p.at("elsewhere/saved" + std::to_string(n++) + ".pan");
         Answer(saved);
         plat_test_clear_messages();
         ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0)
@@ -116,7 +129,7 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
         SvrPanorama *backPano = nullptr;
         ASSERT_EQ(SvrCreatePanorama(&backPano, 0), 0);
         ASSERT_EQ(read_into(back, backPano, saved), 0) << file_bytes(saved) << shown_messages();
-        ExpectSameModel(ctx, back);
+        ExpectSameModel(ctx, opened, back, saved);
         SvrDestroyPanorama(backPano);
         EditorDestroyContext(back);
 

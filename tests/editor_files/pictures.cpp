@@ -131,5 +131,7 @@ void DocumentTest::TearDown() {
 }
 
 SvrStatus DocumentTest::read_into(EditorContext *into, SvrPanorama *p, const std::string &path) {
+    // As the editor opens a document: the path first, then the read.
+    snprintf(into->controlPath, sizeof into->controlPath, "%s", path.c_str());
     return ReadControlFile(into, p, path.c_str(), into->images, &into->nImages);
 }

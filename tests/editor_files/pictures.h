@@ -59,7 +59,8 @@ class DocumentTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    // Reads a control file into `into` and `p` (by default the fixture's own).
+    // Opens a control file into `into` and `p` (by default the fixture's own): controlPath, then
+    // the read.
     static SvrStatus read_into(EditorContext *into, SvrPanorama *p, const std::string &path);
     SvrStatus read(const std::string &path) { return read_into(ctx, pano, path); }
     EditorContext *ctx = nullptr;
