@@ -18,6 +18,10 @@
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
 #include "app/web_export.h"
+#include "files/control_read.h"
+#include "files/control_write.h"
+#include "files/edit_list.h"
+#include "files/link_actions.h"
 #include "windows/clipboard.h"
 #include "windows/image_edit.h"
 #include "windows/thumbnails.h"
@@ -57,8 +61,8 @@ void EnterFolderOf(const char *path) {
 
 /* Reads controlPath into the model; false when nothing was read. */
 bool ReadDocument(EditorContext *ctx) {
-    (void)ctx;
-    return false;
+    return ReadControlFileRetry(ctx, ctx->hPanorama, ctx->controlPath, ctx->images,
+                                &ctx->nImages) == 0;
 }
 
 void Render(EditorContext *ctx) {
@@ -270,6 +274,7 @@ void ShowDocument(EditorContext *ctx) {
     ctx->showHotLinks = 0;
     ctx->docLoaded = 1;
     SetSpriteFlags(ctx, SvrHaveSprite(ctx->hPanorama) == 0);
+    PickControlSprite(ctx, 0, 0, nullptr, nullptr, nullptr);
     ScanElements(ctx, true);
     if (!OpenMainOutput(ctx)) {
         BusyCursor(ctx, 0);
@@ -285,6 +290,7 @@ void ShowDocument(EditorContext *ctx) {
     if (angles[3] < 15) SvrViewHome(ctx->hView);
     ctx->pickX = ctx->pickY = 16;
     RenderViews(ctx);
+    LinkPointerShape(ctx, ctx->pickX, ctx->pickY, ctx->hView, ctx->pDspyInfo, ctx->hPanorama);
     if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
 }
 
@@ -347,6 +353,24 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_EXPORT_WEB:
         ExportForWeb(ctx);
+        break;
+    case CMD_SAVE:
+        SaveDocument(ctx, WRITE_SAVE);
+        break;
+    case CMD_SAVE_AS:
+        SaveDocument(ctx, WRITE_SAVE_AS);
+        break;
+    case CMD_SAVE_SIDES:
+        SaveDocument(ctx, WRITE_SIDES);
+        break;
+    case CMD_SAVE_PANORAMA:
+        SavePanorama(ctx);
+        break;
+    case CMD_LOAD_EDIT_LIST:
+        LoadEditListCommand(ctx);
+        break;
+    case CMD_SAVE_EDIT_LIST:
+        SaveEditListCommand(ctx);
         break;
     case CMD_EXIT:
         if (ctx->hMain) plat_message_post(ctx->hMain, PLAT_MSG_CLOSE, 0, 0);
