@@ -17,6 +17,9 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
+#include "dialogs/element_dialogs.h"
+#include "dialogs/hot_spots.h"
+#include "dialogs/small_dialogs.h"
 
 namespace {
 
@@ -193,6 +196,7 @@ void NewDocument(EditorContext *ctx) {
     BusyCursor(ctx, 1);
     if (ctx->imageEditOpen) ToggleImageEdit(ctx);
     if (ctx->thumbnailsOpen) ToggleThumbnails(ctx);
+    CloseDocumentDialogs(ctx);
     FreeImageRecord(&ctx->pProjImage);
     if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
     ctx->hPanorama = nullptr;
@@ -347,6 +351,7 @@ static void Redisplay(EditorContext *ctx) {
     int32_t depth = EditorSuppressUndo(ctx);
     RefreshPanorama(ctx);
     EditorRestoreUndo(ctx, depth);
+    RefreshElementDialogs(ctx);
     ctx->app.modified = 1;
     if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
     UpdateMenus(ctx);
@@ -438,6 +443,39 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_EDIT_IMAGES:
         ToggleImageEdit(ctx);
+        break;
+    case CMD_EDIT_SIDES:
+        ToggleEditSides(ctx);
+        break;
+    case CMD_EDIT_TOP:
+        ToggleEditTop(ctx);
+        break;
+    case CMD_EDIT_BOTTOM:
+        ToggleEditBottom(ctx);
+        break;
+    case CMD_EDIT_PANORAMA:
+        ToggleEditPanorama(ctx);
+        break;
+    case CMD_EDIT_SPRITES:
+        ToggleEditSprite(ctx);
+        break;
+    case CMD_HOT_SPOTS:
+        ToggleHotSpots(ctx);
+        break;
+    case CMD_MAX_AZIMUTH:
+        ToggleMaxAzimuth(ctx);
+        break;
+    case CMD_RESOLUTION:
+        ToggleResolution(ctx);
+        break;
+    case CMD_CAMERA:
+        ToggleCamera(ctx);
+        break;
+    case CMD_DEPTH_MAPS:
+        ToggleDepthMaps(ctx);
+        break;
+    case CMD_WIZARD:
+        ToggleWizard(ctx);
         break;
     case CMD_THUMBNAILS:
         ToggleThumbnails(ctx);

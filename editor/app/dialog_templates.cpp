@@ -367,22 +367,8 @@ const PlatDialogTemplate kTemplates[] = {
 
 } // namespace
 
-PlatModule *EditorDialogModule(void) {
-    static int tag;
-    static bool registered = false;
-    PlatModule *module = (PlatModule *)&tag;
-    if (!registered) {
-        static const PlatResources resources = {
-            nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, kTemplates,
-            (int32_t)(sizeof kTemplates / sizeof kTemplates[0])};
-        plat_module_register(module, &resources);
-        registered = true;
-    }
-    return module;
-}
-
-const PlatDialogTemplate *EditorDialogTemplates(int *count) {
-    if (count) *count = (int)(sizeof kTemplates / sizeof kTemplates[0]);
+const PlatDialogTemplate *EditorDialogTemplates(int32_t *count) {
+    if (count) *count = (int32_t)(sizeof kTemplates / sizeof kTemplates[0]);
     return kTemplates;
 }
 

@@ -206,11 +206,9 @@ enum {
     CTL_WIZARD_NEXT = 1321,
 };
 
-/* The module that holds the dialog templates, registered with the platform on first use;
- * plat_dialog_create takes it. */
-PlatModule *EditorDialogModule(void);
-/* The editor's dialog templates; *count receives their number. */
-const PlatDialogTemplate *EditorDialogTemplates(int *count);
+/* The editor's dialog templates; *count receives their number. They are part of the editor's
+ * resource table (editor_module()). */
+const PlatDialogTemplate *EditorDialogTemplates(int32_t *count);
 /* The template with a resource number, or null. */
 const PlatDialogTemplate *EditorDialogTemplate(int id);
 

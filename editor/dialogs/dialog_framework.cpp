@@ -9,6 +9,8 @@
 #include <string.h>
 
 #include "app/dialog_templates.h"
+#include "app/menu_state.h"
+#include "app/resources.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
@@ -28,8 +30,8 @@ void WriteBox(EditorContext *ctx, PlatWindow *dlg, int control, const char *text
  * restarted the pause meanwhile) just finds the pause not yet over. */
 void ArmPauseTimer(EditorContext *ctx) {
     DialogState &s = ctx->dialogs;
-    if (s.nPending > 0) plat_timer_set(s.pending[s.nPending - 1].dialog, DIALOG_TIMER_ID,
-                                       DIALOG_PAUSE_MS + 1);
+    if (s.nPending > 0)
+        plat_timer_set(s.pending[s.nPending - 1].dialog, DIALOG_TIMER_ID, DIALOG_PAUSE_MS + 1);
 }
 
 DialogPlace *PlaceOf(DialogState &s, int dialogId, bool make) {
@@ -50,12 +52,12 @@ int OpenDialogId(const EditorContext *ctx, const PlatWindow *dlg) {
         PlatWindow *handle;
         int id;
     } open[] = {
-        {ctx->hDlgSides, DLG_EDIT_SIDES},        {ctx->hDlgSprite, DLG_EDIT_SPRITE},
-        {ctx->hDlgTop, DLG_EDIT_TOP},            {ctx->hDlgBottom, DLG_EDIT_BOTTOM},
-        {ctx->hDlgPanorama, DLG_EDIT_PANORAMA},  {ctx->hDlgCamera, DLG_CAMERA},
-        {ctx->hDlgMaxAzimuth, DLG_MAX_AZIMUTH},  {ctx->hDlgResolution, DLG_RESOLUTION},
-        {ctx->hDlgHotSpots, DLG_HOT_SPOTS},      {ctx->hDlgStitch, DLG_AUTOSTITCH},
-        {ctx->hDlgBalance, DLG_BALANCE},         {ctx->hDlgDepthMaps, DLG_DEPTH_MAPS},
+        {ctx->hDlgSides, DLG_EDIT_SIDES},       {ctx->hDlgSprite, DLG_EDIT_SPRITE},
+        {ctx->hDlgTop, DLG_EDIT_TOP},           {ctx->hDlgBottom, DLG_EDIT_BOTTOM},
+        {ctx->hDlgPanorama, DLG_EDIT_PANORAMA}, {ctx->hDlgCamera, DLG_CAMERA},
+        {ctx->hDlgMaxAzimuth, DLG_MAX_AZIMUTH}, {ctx->hDlgResolution, DLG_RESOLUTION},
+        {ctx->hDlgHotSpots, DLG_HOT_SPOTS},     {ctx->hDlgStitch, DLG_AUTOSTITCH},
+        {ctx->hDlgBalance, DLG_BALANCE},        {ctx->hDlgDepthMaps, DLG_DEPTH_MAPS},
         {ctx->hDlgWizard, DLG_WIZARD},
     };
     if (!dlg) return 0;
@@ -221,36 +223,74 @@ int DlgIdleCheck(EditorContext *ctx) {
     return 1;
 }
 
+void DlgFlush(EditorContext *ctx, PlatWindow *dlg) {
+    DialogState &s = ctx->dialogs;
+    PendingChange due[DIALOG_PENDING_MAX];
+    int n = 0, kept = 0;
+    for (int i = 0; i < s.nPending; i++) {
+        if (s.pending[i].dialog == dlg)
+            due[n++] = s.pending[i];
+        else
+            s.pending[kept++] = s.pending[i];
+    }
+    s.nPending = kept;
+    for (int i = 0; i < n; i++) DlgDispatch(ctx, due[i].dialog, due[i].control);
+}
+
 void DlgDispatch(EditorContext *ctx, PlatWindow *dlg, int control) {
     switch (OpenDialogId(ctx, dlg)) {
-    case DLG_CAMERA: ApplyCamera(ctx, control); break;
-    case DLG_MAX_AZIMUTH: ApplyMaxAzimuth(ctx, control); break;
-    case DLG_RESOLUTION: ApplyResolution(ctx, control); break;
-    case DLG_DEPTH_MAPS: ApplyDepthMaps(ctx, control); break;
-    case DLG_HOT_SPOTS: ApplyHotSpots(ctx, control); break;
-    case DLG_EDIT_SIDES: ApplyEditSides(ctx, control); break;
-    case DLG_EDIT_SPRITE: ApplyEditSprite(ctx, control); break;
-    case DLG_EDIT_TOP: ApplyEditCap(ctx, ELEM_TOP, control); break;
-    case DLG_EDIT_BOTTOM: ApplyEditCap(ctx, ELEM_BOTTOM, control); break;
-    case DLG_EDIT_PANORAMA: ApplyEditPanorama(ctx, control); break;
-    case DLG_WIZARD: ApplyWizard(ctx, control); break;
-    default: break; // closed, or a dialog of another subsystem
+    case DLG_CAMERA:
+        ApplyCamera(ctx, control);
+        break;
+    case DLG_MAX_AZIMUTH:
+        ApplyMaxAzimuth(ctx, control);
+        break;
+    case DLG_RESOLUTION:
+        ApplyResolution(ctx, control);
+        break;
+    case DLG_DEPTH_MAPS:
+        ApplyDepthMaps(ctx, control);
+        break;
+    case DLG_HOT_SPOTS:
+        ApplyHotSpots(ctx, control);
+        break;
+    case DLG_EDIT_SIDES:
+        ApplyEditSides(ctx, control);
+        break;
+    case DLG_EDIT_SPRITE:
+        ApplyEditSprite(ctx, control);
+        break;
+    case DLG_EDIT_TOP:
+        ApplyEditCap(ctx, ELEM_TOP, control);
+        break;
+    case DLG_EDIT_BOTTOM:
+        ApplyEditCap(ctx, ELEM_BOTTOM, control);
+        break;
+    case DLG_EDIT_PANORAMA:
+        ApplyEditPanorama(ctx, control);
+        break;
+    case DLG_WIZARD:
+        ApplyWizard(ctx, control);
+        break;
+    default:
+        break; // closed, or a dialog of another subsystem
     }
 }
 
-/* ---- Opening and closing ---------------------------------------------------------------------- */
+/* ---- Opening and closing ----------------------------------------------------------------------
+ */
 
-PlatWindow *DlgCreate(EditorContext *ctx, PlatWindow **handle, int templateId,
-                      PlatWindowProc proc, intptr_t param) {
+PlatWindow *DlgCreate(EditorContext *ctx, PlatWindow **handle, int templateId, PlatWindowProc proc,
+                      intptr_t param) {
     PlatWindow *owner = ctx->hMainWindow ? ctx->hMainWindow : ctx->hMain;
-    PlatWindow *dlg = plat_dialog_create(EditorDialogModule(), templateId,
-                                         owner, proc, param);
+    PlatWindow *dlg = plat_dialog_create(editor_module(), templateId, owner, proc, param);
     if (!dlg) return nullptr;
     if (const DialogPlace *p = PlaceOf(ctx->dialogs, templateId, false)) {
         PlatRect r = plat_window_rect(dlg);
         plat_window_move(dlg, p->x, p->y, r.right - r.left, r.bottom - r.top);
     }
     *handle = dlg;
+    UpdateMenus(ctx);
     return dlg;
 }
 
@@ -270,6 +310,7 @@ void DlgDestroy(EditorContext *ctx, PlatWindow **handle) {
     *handle = nullptr;
     plat_window_destroy(dlg);
     ArmPauseTimer(ctx);
+    UpdateMenus(ctx);
 }
 
 int DlgCommand(EditorContext *ctx, PlatWindow *dlg, uint32_t msg, uintptr_t wp, int *control) {
@@ -284,6 +325,10 @@ int DlgCommand(EditorContext *ctx, PlatWindow *dlg, uint32_t msg, uintptr_t wp, 
         DlgChangeNotify(ctx, dlg, id);
         return 0;
     }
+    // A button acts on what the user sees: what was typed into the dialog applies first (to the
+    // entry it was typed for, before "Next" moves on). Closing drops it instead.
+    if (code == PLAT_BN_CLICKED && id != CTL_CLOSE && id != CTL_CANCEL) DlgFlush(ctx, dlg);
+    if (!plat_window_valid(dlg)) return 0;
     *control = id;
     return 1;
 }

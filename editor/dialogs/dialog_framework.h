@@ -6,7 +6,8 @@
  * box) on the pending list and restarts a one-second pause, and only when the pause has
  * passed without further typing does the dialog's apply operation read the box. A value
  * the program writes (a spin step, a clamped value written back) applies at once, because
- * the write sets the programmatic-write flag around the box's change notice. Fills write
+ * the write sets the programmatic-write flag around the box's change notice. A button of the
+ * dialog (other than Close) first applies what was typed into it. Fills write
  * only boxes whose text differs from the model and apply nothing: the model already holds
  * what they show.
  *
@@ -71,6 +72,8 @@ int DlgChangeNotify(EditorContext *ctx, PlatWindow *dlg, int control);
 /* Applies every pending change, in order, once the pause has passed; 1 when it applied. Called
  * from the main window's idle and timer processing and from the pause timer. */
 int DlgIdleCheck(EditorContext *ctx);
+/* Applies the dialog's pending changes now, in order. */
+void DlgFlush(EditorContext *ctx, PlatWindow *dlg);
 /* Calls the apply operation of the open dialog that owns the window; nothing for a window that
  * is no open dialog. */
 void DlgDispatch(EditorContext *ctx, PlatWindow *dlg, int control);
@@ -79,8 +82,8 @@ void DlgDispatch(EditorContext *ctx, PlatWindow *dlg, int control);
 
 /* Creates the modeless dialog from its template, owned by the main window, where it was last
  * closed; stores it in *handle. Null when it cannot be made. */
-PlatWindow *DlgCreate(EditorContext *ctx, PlatWindow **handle, int templateId,
-                      PlatWindowProc proc, intptr_t param);
+PlatWindow *DlgCreate(EditorContext *ctx, PlatWindow **handle, int templateId, PlatWindowProc proc,
+                      intptr_t param);
 /* Remembers where the dialog is, drops its pending changes, destroys it and clears *handle. */
 void DlgDestroy(EditorContext *ctx, PlatWindow **handle);
 

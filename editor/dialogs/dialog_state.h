@@ -28,8 +28,8 @@ struct DialogState {
     int32_t synchronize; /* box 1143 of Edit Sides */
 
     /* The framework */
-    int32_t programWrite; /* set while the program writes into a box: the change applies at once */
-    int32_t filling;      /* set while a fill writes: the model already holds the value */
+    int32_t programWrite;  /* set while the program writes into a box: the change applies at once */
+    int32_t filling;       /* set while a fill writes: the model already holds the value */
     uint32_t pendingStart; /* ms of the latest typed change */
     int32_t nPending;
     PendingChange pending[DIALOG_PENDING_MAX];

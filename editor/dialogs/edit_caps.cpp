@@ -32,27 +32,51 @@ bool ApplyClip(EditorContext *ctx, PlatWindow *dlg, ImageEntry *e, int control) 
 
 int32_t *CropField(ImageEntry *e, int control) {
     switch (control) {
-    case CTL_CROP_LEFT: return &e->cropLeft;
-    case CTL_CROP_RIGHT: return &e->cropRight;
-    case CTL_CROP_TOP: return &e->cropTop;
-    case CTL_CROP_BOTTOM: return &e->cropBottom;
-    default: return nullptr;
+    case CTL_CROP_LEFT:
+        return &e->cropLeft;
+    case CTL_CROP_RIGHT:
+        return &e->cropRight;
+    case CTL_CROP_TOP:
+        return &e->cropTop;
+    case CTL_CROP_BOTTOM:
+        return &e->cropBottom;
+    default:
+        return nullptr;
     }
 }
 
 /* The spin value of the boxes that the three dialogs share; false for others. */
 bool CommonSpinValue(const ImageEntry *e, int box, int *value) {
     switch (box) {
-    case CTL_CLIPPED_WIDTH: *value = EntryWidth(e) - 2 * e->clipX; return true;
-    case CTL_CLIPPED_HEIGHT: *value = EntryHeight(e) - 2 * e->clipY; return true;
-    case CTL_HSHIFT: *value = e->hShift; return true;
-    case CTL_VSHIFT: *value = e->vShift; return true;
-    case CTL_CROP_LEFT: *value = e->cropLeft; return true;
-    case CTL_CROP_RIGHT: *value = e->cropRight; return true;
-    case CTL_CROP_TOP: *value = e->cropTop; return true;
-    case CTL_CROP_BOTTOM: *value = e->cropBottom; return true;
-    case CTL_SKEW: *value = e->skew; return true;
-    default: return false;
+    case CTL_CLIPPED_WIDTH:
+        *value = EntryWidth(e) - 2 * e->clipX;
+        return true;
+    case CTL_CLIPPED_HEIGHT:
+        *value = EntryHeight(e) - 2 * e->clipY;
+        return true;
+    case CTL_HSHIFT:
+        *value = e->hShift;
+        return true;
+    case CTL_VSHIFT:
+        *value = e->vShift;
+        return true;
+    case CTL_CROP_LEFT:
+        *value = e->cropLeft;
+        return true;
+    case CTL_CROP_RIGHT:
+        *value = e->cropRight;
+        return true;
+    case CTL_CROP_TOP:
+        *value = e->cropTop;
+        return true;
+    case CTL_CROP_BOTTOM:
+        *value = e->cropBottom;
+        return true;
+    case CTL_SKEW:
+        *value = e->skew;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -109,8 +133,12 @@ void ApplyEditCap(EditorContext *ctx, int type, int control) {
         return;
     }
     switch (control) {
-    case CTL_HSHIFT: e->hShift = DlgReadInt(dlg, control); break;
-    case CTL_VSHIFT: e->vShift = DlgReadInt(dlg, control); break;
+    case CTL_HSHIFT:
+        e->hShift = DlgReadInt(dlg, control);
+        break;
+    case CTL_VSHIFT:
+        e->vShift = DlgReadInt(dlg, control);
+        break;
     case CTL_FIELD_OF_VIEW:
         if (DlgReadFloatIn(ctx, dlg, control, 1, 150, "%8.2f", &f)) e->angle = f;
         break;
@@ -135,8 +163,11 @@ void ApplyEditCap(EditorContext *ctx, int type, int control) {
             if (turned != f) DlgSetFormat(ctx, dlg, control, "%8.2f", turned);
         }
         break;
-    case CTL_RADIUS_ALL: ctx->propRadiusAll = DlgGetCheck(dlg, control); break;
-    default: break;
+    case CTL_RADIUS_ALL:
+        ctx->propRadiusAll = DlgGetCheck(dlg, control);
+        break;
+    default:
+        break;
     }
 }
 
@@ -192,13 +223,20 @@ void ApplyEditPanorama(EditorContext *ctx, int control) {
         return;
     }
     switch (control) {
-    case CTL_HSHIFT: e->hShift = DlgReadIntIn(ctx, dlg, control, -e->clipX, e->clipX); break;
-    case CTL_VSHIFT: e->vShift = DlgReadIntIn(ctx, dlg, control, -e->clipY, e->clipY); break;
-    case CTL_SKEW: e->skew = DlgReadIntIn(ctx, dlg, control, -100, 100); break;
+    case CTL_HSHIFT:
+        e->hShift = DlgReadIntIn(ctx, dlg, control, -e->clipX, e->clipX);
+        break;
+    case CTL_VSHIFT:
+        e->vShift = DlgReadIntIn(ctx, dlg, control, -e->clipY, e->clipY);
+        break;
+    case CTL_SKEW:
+        e->skew = DlgReadIntIn(ctx, dlg, control, -100, 100);
+        break;
     case CTL_ELEVATION:
         if (DlgReadFloatIn(ctx, dlg, control, -90, 90, "%8.2f", &f)) e->elevationAngle = f;
         break;
-    default: break; // field of view and radius are shown only
+    default:
+        break; // field of view and radius are shown only
     }
 }
 

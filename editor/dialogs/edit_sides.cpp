@@ -49,8 +49,7 @@ void Propagate(EditorContext *ctx, int index, int d, int v, bool clip) {
 }
 
 /* Each side takes the value within its own limits; all keeps the current side only otherwise. */
-template <typename Set>
-void ForSides(EditorContext *ctx, int index, bool all, Set set) {
+template <typename Set> void ForSides(EditorContext *ctx, int index, bool all, Set set) {
     for (int i = 0; i < ctx->nImages; i++)
         if (i == index || (all && ctx->images[i].type == ELEM_SIDE)) set(&ctx->images[i]);
 }
@@ -60,10 +59,14 @@ void ApplyCrop(EditorContext *ctx, PlatWindow *dlg, int index, int control, bool
     bool horizontal = control == CTL_CROP_LEFT || control == CTL_CROP_RIGHT;
     auto field = [control](ImageEntry *s) -> int32_t * {
         switch (control) {
-        case CTL_CROP_LEFT: return &s->cropLeft;
-        case CTL_CROP_RIGHT: return &s->cropRight;
-        case CTL_CROP_TOP: return &s->cropTop;
-        default: return &s->cropBottom;
+        case CTL_CROP_LEFT:
+            return &s->cropLeft;
+        case CTL_CROP_RIGHT:
+            return &s->cropRight;
+        case CTL_CROP_TOP:
+            return &s->cropTop;
+        default:
+            return &s->cropBottom;
         }
     };
     auto limit = [control, horizontal](const ImageEntry *s) {
@@ -105,12 +108,18 @@ void FillEditSides(EditorContext *ctx) {
         int control;
         int32_t value;
     } switches[] = {
-        {CTL_CLIPPED_WIDTH_NEXT, ctx->propClipWidthNext}, {CTL_CLIPPED_HEIGHT_ALL, ctx->propClipHeightAll},
-        {CTL_HSHIFT_NEXT, ctx->propHShiftNext},           {CTL_VSHIFT_ALL, ctx->propVShiftAll},
-        {CTL_CROP_LEFT_ALL, ctx->propCropLeftAll},        {CTL_CROP_RIGHT_ALL, ctx->propCropRightAll},
-        {CTL_CROP_TOP_ALL, ctx->propCropTopAll},          {CTL_CROP_BOTTOM_ALL, ctx->propCropBottomAll},
-        {CTL_RADIUS_ALL, ctx->propRadiusAll},             {CTL_ELEVATION_ALL, ctx->propElevationAll},
-        {CTL_SKEW_ALL, ctx->propSkewAll},                 {CTL_SYNCHRONIZE, ctx->dialogs.synchronize},
+        {CTL_CLIPPED_WIDTH_NEXT, ctx->propClipWidthNext},
+        {CTL_CLIPPED_HEIGHT_ALL, ctx->propClipHeightAll},
+        {CTL_HSHIFT_NEXT, ctx->propHShiftNext},
+        {CTL_VSHIFT_ALL, ctx->propVShiftAll},
+        {CTL_CROP_LEFT_ALL, ctx->propCropLeftAll},
+        {CTL_CROP_RIGHT_ALL, ctx->propCropRightAll},
+        {CTL_CROP_TOP_ALL, ctx->propCropTopAll},
+        {CTL_CROP_BOTTOM_ALL, ctx->propCropBottomAll},
+        {CTL_RADIUS_ALL, ctx->propRadiusAll},
+        {CTL_ELEVATION_ALL, ctx->propElevationAll},
+        {CTL_SKEW_ALL, ctx->propSkewAll},
+        {CTL_SYNCHRONIZE, ctx->dialogs.synchronize},
     };
     for (const auto &s : switches) DlgSetCheck(dlg, s.control, s.value);
 }
@@ -157,10 +166,18 @@ void ApplyEditSides(EditorContext *ctx, int control) {
         ForSides(ctx, index, ctx->propVShiftAll, [v](ImageEntry *s) { s->vShift = v; });
         break;
     }
-    case CTL_CROP_LEFT: ApplyCrop(ctx, dlg, index, control, ctx->propCropLeftAll); break;
-    case CTL_CROP_RIGHT: ApplyCrop(ctx, dlg, index, control, ctx->propCropRightAll); break;
-    case CTL_CROP_TOP: ApplyCrop(ctx, dlg, index, control, ctx->propCropTopAll); break;
-    case CTL_CROP_BOTTOM: ApplyCrop(ctx, dlg, index, control, ctx->propCropBottomAll); break;
+    case CTL_CROP_LEFT:
+        ApplyCrop(ctx, dlg, index, control, ctx->propCropLeftAll);
+        break;
+    case CTL_CROP_RIGHT:
+        ApplyCrop(ctx, dlg, index, control, ctx->propCropRightAll);
+        break;
+    case CTL_CROP_TOP:
+        ApplyCrop(ctx, dlg, index, control, ctx->propCropTopAll);
+        break;
+    case CTL_CROP_BOTTOM:
+        ApplyCrop(ctx, dlg, index, control, ctx->propCropBottomAll);
+        break;
     case CTL_SKEW: {
         int v = DlgReadIntIn(ctx, dlg, control, -100, 100);
         ForSides(ctx, index, ctx->propSkewAll, [v](ImageEntry *s) { s->skew = v; });
@@ -182,19 +199,44 @@ void ApplyEditSides(EditorContext *ctx, int control) {
                 if (i == index || ctx->propRadiusAll) ctx->images[i].radius = f;
         }
         break;
-    case CTL_CLIPPED_WIDTH_NEXT: ctx->propClipWidthNext = DlgGetCheck(dlg, control); break;
-    case CTL_CLIPPED_HEIGHT_ALL: ctx->propClipHeightAll = DlgGetCheck(dlg, control); break;
-    case CTL_HSHIFT_NEXT: ctx->propHShiftNext = DlgGetCheck(dlg, control); break;
-    case CTL_VSHIFT_ALL: ctx->propVShiftAll = DlgGetCheck(dlg, control); break;
-    case CTL_CROP_LEFT_ALL: ctx->propCropLeftAll = DlgGetCheck(dlg, control); break;
-    case CTL_CROP_RIGHT_ALL: ctx->propCropRightAll = DlgGetCheck(dlg, control); break;
-    case CTL_CROP_TOP_ALL: ctx->propCropTopAll = DlgGetCheck(dlg, control); break;
-    case CTL_CROP_BOTTOM_ALL: ctx->propCropBottomAll = DlgGetCheck(dlg, control); break;
-    case CTL_RADIUS_ALL: ctx->propRadiusAll = DlgGetCheck(dlg, control); break;
-    case CTL_ELEVATION_ALL: ctx->propElevationAll = DlgGetCheck(dlg, control); break;
-    case CTL_SKEW_ALL: ctx->propSkewAll = DlgGetCheck(dlg, control); break;
-    case CTL_SYNCHRONIZE: ctx->dialogs.synchronize = DlgGetCheck(dlg, control); break;
-    default: return;
+    case CTL_CLIPPED_WIDTH_NEXT:
+        ctx->propClipWidthNext = DlgGetCheck(dlg, control);
+        break;
+    case CTL_CLIPPED_HEIGHT_ALL:
+        ctx->propClipHeightAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_HSHIFT_NEXT:
+        ctx->propHShiftNext = DlgGetCheck(dlg, control);
+        break;
+    case CTL_VSHIFT_ALL:
+        ctx->propVShiftAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_CROP_LEFT_ALL:
+        ctx->propCropLeftAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_CROP_RIGHT_ALL:
+        ctx->propCropRightAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_CROP_TOP_ALL:
+        ctx->propCropTopAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_CROP_BOTTOM_ALL:
+        ctx->propCropBottomAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_RADIUS_ALL:
+        ctx->propRadiusAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_ELEVATION_ALL:
+        ctx->propElevationAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_SKEW_ALL:
+        ctx->propSkewAll = DlgGetCheck(dlg, control);
+        break;
+    case CTL_SYNCHRONIZE:
+        ctx->dialogs.synchronize = DlgGetCheck(dlg, control);
+        break;
+    default:
+        return;
     }
     if (ctx->dialogs.synchronize) SelectInImageEdit(ctx, index);
 }
@@ -206,23 +248,44 @@ void SpinEditSides(EditorContext *ctx, int box, int delta) {
     ImageEntry *e = &ctx->images[index];
     int value;
     switch (box) {
-    case CTL_CLIPPED_WIDTH: value = EntryWidth(e) - 2 * e->clipX; break;
-    case CTL_CLIPPED_HEIGHT: value = EntryHeight(e) - 2 * e->clipY; break;
-    case CTL_HSHIFT: value = e->hShift; break;
-    case CTL_VSHIFT: value = e->vShift; break;
-    case CTL_CROP_LEFT: value = e->cropLeft; break;
-    case CTL_CROP_RIGHT: value = e->cropRight; break;
-    case CTL_CROP_TOP: value = e->cropTop; break;
-    case CTL_CROP_BOTTOM: value = e->cropBottom; break;
-    case CTL_SKEW: value = e->skew; break;
-    case CTL_RADIUS: DlgSetFormat(ctx, dlg, box, "%8.2f", e->radius - delta); return;
+    case CTL_CLIPPED_WIDTH:
+        value = EntryWidth(e) - 2 * e->clipX;
+        break;
+    case CTL_CLIPPED_HEIGHT:
+        value = EntryHeight(e) - 2 * e->clipY;
+        break;
+    case CTL_HSHIFT:
+        value = e->hShift;
+        break;
+    case CTL_VSHIFT:
+        value = e->vShift;
+        break;
+    case CTL_CROP_LEFT:
+        value = e->cropLeft;
+        break;
+    case CTL_CROP_RIGHT:
+        value = e->cropRight;
+        break;
+    case CTL_CROP_TOP:
+        value = e->cropTop;
+        break;
+    case CTL_CROP_BOTTOM:
+        value = e->cropBottom;
+        break;
+    case CTL_SKEW:
+        value = e->skew;
+        break;
+    case CTL_RADIUS:
+        DlgSetFormat(ctx, dlg, box, "%8.2f", e->radius - delta);
+        return;
     case CTL_ELEVATION: {
         int limit = (EntryHeight(e) - e->clipY) / 2;
         e->elevationOffset = ClampInt(e->elevationOffset - delta, -limit, limit);
         DlgSetFormat(ctx, dlg, box, "%8.2f", ElevationDegrees(e->elevationOffset, e->radius));
         return;
     }
-    default: return;
+    default:
+        return;
     }
     DlgSetNumber(ctx, dlg, box, value - delta);
 }

@@ -22,9 +22,12 @@ int32_t LimitBehavior(int32_t v) {
 }
 
 void UpdateFrameCount(ImageEntry *e) {
-    if (e->tSteps != 0) e->frameCount = e->xSteps * e->ySteps * e->tSteps;
-    else if (e->ySteps != 0) e->frameCount = e->xSteps * e->ySteps;
-    else e->frameCount = e->xSteps;
+    if (e->tSteps != 0)
+        e->frameCount = e->xSteps * e->ySteps * e->tSteps;
+    else if (e->ySteps != 0)
+        e->frameCount = e->xSteps * e->ySteps;
+    else
+        e->frameCount = e->xSteps;
 }
 
 } // namespace
@@ -121,7 +124,8 @@ void ApplyEditSprite(EditorContext *ctx, int control) {
         if (e->behavior != v) DlgSetNumber(ctx, dlg, control, e->behavior);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -131,16 +135,30 @@ void SpinEditSprite(EditorContext *ctx, int box, int delta) {
     if (!dlg || index < 0) return;
     ImageEntry *e = &ctx->images[index];
     switch (box) {
-    case CTL_SPRITE_AZIMUTH: DlgSetFormat(ctx, dlg, box, "%8.2f", e->azimuth - delta); break;
+    case CTL_SPRITE_AZIMUTH:
+        DlgSetFormat(ctx, dlg, box, "%8.2f", e->azimuth - delta);
+        break;
     case CTL_SPRITE_ELEVATION:
         DlgSetFormat(ctx, dlg, box, "%8.2f", e->elevationAngle - delta);
         break;
-    case CTL_SPRITE_SCALE: DlgSetFormat(ctx, dlg, box, "%7.2f", e->size * 100 - 10 * delta); break;
-    case CTL_SPRITE_RATE: DlgSetFormat(ctx, dlg, box, "%8.2f", e->rate - delta); break;
-    case CTL_SPRITE_DEPTH: DlgSetFormat(ctx, dlg, box, "%8.2f", e->distance - 10 * delta); break;
-    case CTL_SPRITE_X_STEPS: DlgSetNumber(ctx, dlg, box, e->xSteps - delta); break;
-    case CTL_SPRITE_Y_STEPS: DlgSetNumber(ctx, dlg, box, e->ySteps - delta); break;
-    case CTL_SPRITE_T_STEPS: DlgSetNumber(ctx, dlg, box, e->tSteps - delta); break;
+    case CTL_SPRITE_SCALE:
+        DlgSetFormat(ctx, dlg, box, "%7.2f", e->size * 100 - 10 * delta);
+        break;
+    case CTL_SPRITE_RATE:
+        DlgSetFormat(ctx, dlg, box, "%8.2f", e->rate - delta);
+        break;
+    case CTL_SPRITE_DEPTH:
+        DlgSetFormat(ctx, dlg, box, "%8.2f", e->distance - 10 * delta);
+        break;
+    case CTL_SPRITE_X_STEPS:
+        DlgSetNumber(ctx, dlg, box, e->xSteps - delta);
+        break;
+    case CTL_SPRITE_Y_STEPS:
+        DlgSetNumber(ctx, dlg, box, e->ySteps - delta);
+        break;
+    case CTL_SPRITE_T_STEPS:
+        DlgSetNumber(ctx, dlg, box, e->tSteps - delta);
+        break;
     case CTL_SPRITE_BEHAVIOR: {
         const int n = (int)(sizeof kBehaviors / sizeof kBehaviors[0]);
         int at = 0;
@@ -149,7 +167,8 @@ void SpinEditSprite(EditorContext *ctx, int box, int delta) {
         DlgSetNumber(ctx, dlg, box, kBehaviors[at]);
         break;
     }
-    default: return;
+    default:
+        return;
     }
     UpdateKernelSprite(ctx, index);
 }

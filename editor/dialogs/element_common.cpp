@@ -6,66 +6,102 @@
 
 #include <initializer_list>
 
+#include "app/commands.h"
 #include "app/dialog_templates.h"
+#include "app/menu_state.h"
 #include "dialogs/dialog_framework.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/element_internal.h"
+#include "dialogs/hot_spots.h"
 
 namespace {
 
 int TemplateOf(int type) {
     switch (type) {
-    case ELEM_SIDE: return DLG_EDIT_SIDES;
-    case ELEM_TOP: return DLG_EDIT_TOP;
-    case ELEM_BOTTOM: return DLG_EDIT_BOTTOM;
-    case ELEM_SPRITE: return DLG_EDIT_SPRITE;
-    default: return DLG_EDIT_PANORAMA;
+    case ELEM_SIDE:
+        return DLG_EDIT_SIDES;
+    case ELEM_TOP:
+        return DLG_EDIT_TOP;
+    case ELEM_BOTTOM:
+        return DLG_EDIT_BOTTOM;
+    case ELEM_SPRITE:
+        return DLG_EDIT_SPRITE;
+    default:
+        return DLG_EDIT_PANORAMA;
     }
 }
 
 void Fill(EditorContext *ctx, int type) {
     switch (type) {
-    case ELEM_SIDE: FillEditSides(ctx); break;
+    case ELEM_SIDE:
+        FillEditSides(ctx);
+        break;
     case ELEM_TOP:
-    case ELEM_BOTTOM: FillEditCap(ctx, type); break;
-    case ELEM_SPRITE: FillEditSprite(ctx); break;
-    default: FillEditPanorama(ctx); break;
+    case ELEM_BOTTOM:
+        FillEditCap(ctx, type);
+        break;
+    case ELEM_SPRITE:
+        FillEditSprite(ctx);
+        break;
+    default:
+        FillEditPanorama(ctx);
+        break;
     }
 }
 
 void Apply(EditorContext *ctx, int type, int control) {
     switch (type) {
-    case ELEM_SIDE: ApplyEditSides(ctx, control); break;
+    case ELEM_SIDE:
+        ApplyEditSides(ctx, control);
+        break;
     case ELEM_TOP:
-    case ELEM_BOTTOM: ApplyEditCap(ctx, type, control); break;
-    case ELEM_SPRITE: ApplyEditSprite(ctx, control); break;
-    default: ApplyEditPanorama(ctx, control); break;
+    case ELEM_BOTTOM:
+        ApplyEditCap(ctx, type, control);
+        break;
+    case ELEM_SPRITE:
+        ApplyEditSprite(ctx, control);
+        break;
+    default:
+        ApplyEditPanorama(ctx, control);
+        break;
     }
 }
 
 void Spin(EditorContext *ctx, int type, int box, int delta) {
     switch (type) {
-    case ELEM_SIDE: SpinEditSides(ctx, box, delta); break;
+    case ELEM_SIDE:
+        SpinEditSides(ctx, box, delta);
+        break;
     case ELEM_TOP:
-    case ELEM_BOTTOM: SpinEditCap(ctx, type, box, delta); break;
-    case ELEM_SPRITE: SpinEditSprite(ctx, box, delta); break;
-    default: SpinEditPanorama(ctx, box, delta); break;
+    case ELEM_BOTTOM:
+        SpinEditCap(ctx, type, box, delta);
+        break;
+    case ELEM_SPRITE:
+        SpinEditSprite(ctx, box, delta);
+        break;
+    default:
+        SpinEditPanorama(ctx, box, delta);
+        break;
     }
 }
 
-template <int Type>
-intptr_t Proc(PlatWindow *dlg, uint32_t msg, uintptr_t wp, intptr_t lp) {
+template <int Type> intptr_t Proc(PlatWindow *dlg, uint32_t msg, uintptr_t wp, intptr_t lp) {
     EditorContext *ctx = EditorGetContext();
     return ctx ? ElementDialogProc(ctx, Type, dlg, msg, wp, lp) : 0;
 }
 
 PlatWindowProc ProcOf(int type) {
     switch (type) {
-    case ELEM_SIDE: return Proc<ELEM_SIDE>;
-    case ELEM_TOP: return Proc<ELEM_TOP>;
-    case ELEM_BOTTOM: return Proc<ELEM_BOTTOM>;
-    case ELEM_SPRITE: return Proc<ELEM_SPRITE>;
-    default: return Proc<ELEM_PANORAMA>;
+    case ELEM_SIDE:
+        return Proc<ELEM_SIDE>;
+    case ELEM_TOP:
+        return Proc<ELEM_TOP>;
+    case ELEM_BOTTOM:
+        return Proc<ELEM_BOTTOM>;
+    case ELEM_SPRITE:
+        return Proc<ELEM_SPRITE>;
+    default:
+        return Proc<ELEM_PANORAMA>;
     }
 }
 
@@ -128,21 +164,31 @@ void ShiftIndex(int32_t *index, int removed) {
 
 PlatWindow **ElementDialogHandle(EditorContext *ctx, int type) {
     switch (type) {
-    case ELEM_SIDE: return &ctx->hDlgSides;
-    case ELEM_TOP: return &ctx->hDlgTop;
-    case ELEM_BOTTOM: return &ctx->hDlgBottom;
-    case ELEM_SPRITE: return &ctx->hDlgSprite;
-    default: return &ctx->hDlgPanorama;
+    case ELEM_SIDE:
+        return &ctx->hDlgSides;
+    case ELEM_TOP:
+        return &ctx->hDlgTop;
+    case ELEM_BOTTOM:
+        return &ctx->hDlgBottom;
+    case ELEM_SPRITE:
+        return &ctx->hDlgSprite;
+    default:
+        return &ctx->hDlgPanorama;
     }
 }
 
 int32_t *ElementCurrent(EditorContext *ctx, int type) {
     switch (type) {
-    case ELEM_SIDE: return &ctx->curSide;
-    case ELEM_TOP: return &ctx->curTop;
-    case ELEM_BOTTOM: return &ctx->curBottom;
-    case ELEM_SPRITE: return &ctx->curSprite;
-    default: return &ctx->curPanorama;
+    case ELEM_SIDE:
+        return &ctx->curSide;
+    case ELEM_TOP:
+        return &ctx->curTop;
+    case ELEM_BOTTOM:
+        return &ctx->curBottom;
+    case ELEM_SPRITE:
+        return &ctx->curSprite;
+    default:
+        return &ctx->curPanorama;
     }
 }
 
@@ -204,15 +250,25 @@ int ApplyElementCommon(EditorContext *ctx, int type, int control) {
         StepElement(ctx, type, control == CTL_NEXT ? 1 : -1);
         return 1;
     }
-    if (index < 0) return control == CTL_DELETE || control == CTL_COLOR_SOURCE ||
-                          control == CTL_DEPTH_SOURCE || control == CTL_LINK_SOURCE;
+    if (index < 0)
+        return control == CTL_DELETE || control == CTL_COLOR_SOURCE ||
+               control == CTL_DEPTH_SOURCE || control == CTL_LINK_SOURCE;
     ImageEntry *e = &ctx->images[index];
     switch (control) {
-    case CTL_DELETE: DeleteEntry(ctx, index); return 1;
-    case CTL_COLOR_SOURCE: ApplyName(dlg, control, &e->fileNameColor, false); return 1;
-    case CTL_DEPTH_SOURCE: ApplyName(dlg, control, &e->fileNameDepth, true); return 1;
-    case CTL_LINK_SOURCE: ApplyName(dlg, control, &e->fileNameLink, true); return 1;
-    default: return 0;
+    case CTL_DELETE:
+        DeleteEntry(ctx, index);
+        return 1;
+    case CTL_COLOR_SOURCE:
+        ApplyName(dlg, control, &e->fileNameColor, false);
+        return 1;
+    case CTL_DEPTH_SOURCE:
+        ApplyName(dlg, control, &e->fileNameDepth, true);
+        return 1;
+    case CTL_LINK_SOURCE:
+        ApplyName(dlg, control, &e->fileNameLink, true);
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -251,13 +307,20 @@ void ToggleEditSprite(EditorContext *ctx) {
     OpenElementDialog(ctx, ELEM_SPRITE);
 }
 
+void CloseDocumentDialogs(EditorContext *ctx) {
+    for (int type : {ELEM_SIDE, ELEM_TOP, ELEM_BOTTOM, ELEM_PANORAMA, ELEM_SPRITE})
+        if (*ElementDialogHandle(ctx, type)) OpenElementDialog(ctx, type);
+    if (ctx->hDlgHotSpots) ToggleHotSpots(ctx);
+}
+
 void RefreshElementDialogs(EditorContext *ctx) {
-    for (PlatWindow *dlg : {ctx->hDlgSides, ctx->hDlgTop, ctx->hDlgBottom, ctx->hDlgSprite,
-                            ctx->hDlgPanorama})
+    for (PlatWindow *dlg :
+         {ctx->hDlgSides, ctx->hDlgTop, ctx->hDlgBottom, ctx->hDlgSprite, ctx->hDlgPanorama})
         if (dlg) plat_window_invalidate(dlg, nullptr);
 }
 
-/* ---- Deleting an entry -------------------------------------------------------------------------- */
+/* ---- Deleting an entry --------------------------------------------------------------------------
+ */
 
 void DeleteEntry(EditorContext *ctx, int index) {
     if (index < 0 || index >= ctx->nImages) return;
@@ -282,7 +345,8 @@ void DeleteEntry(EditorContext *ctx, int index) {
             if (ctx->images[i].type == type) other = i;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     memmove(&ctx->images[index], &ctx->images[index + 1],
             sizeof(ImageEntry) * (size_t)(ctx->nImages - index - 1));
@@ -308,10 +372,13 @@ void DeleteEntry(EditorContext *ctx, int index) {
         if (other < 0) {
             ctx->hasSides = 0;
             DlgDestroy(ctx, &ctx->hDlgSides);
+            NewDocument(ctx);
+            return;
         } else {
             ctx->curSide = other;
             if (ctx->hDlgSides) plat_window_invalidate(ctx->hDlgSides, nullptr);
         }
     }
+    UpdateMenus(ctx);
     DlgRebuild(ctx);
 }

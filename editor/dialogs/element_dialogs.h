@@ -36,6 +36,9 @@ void SpinEditSprite(EditorContext *ctx, int box, int delta);
  * a new document, the last sprite closes Edit Sprite, a top or bottom closes its dialog. */
 void DeleteEntry(EditorContext *ctx, int index);
 
+/* Closes the element dialogs and Hot Spots through their toggles (a new document). */
+void CloseDocumentDialogs(EditorContext *ctx);
+
 /* Repaints every open element dialog, which refills it (after undo, an edit list, a match). */
 void RefreshElementDialogs(EditorContext *ctx);
 

@@ -108,11 +108,10 @@ void FillSpriteList(EditorContext *ctx, PlatWindow *dlg, const LinkRecord *l) {
 }
 
 const int kActionControls[] = {
-    CTL_LINK_AUTOLOAD,      CTL_LINK_PANORAMA,        CTL_LINK_PANORAMA_FILE,
-    CTL_LINK_PANORAMA_BROWSE, CTL_LINK_URL,           CTL_LINK_URL_TEXT,
-    CTL_LINK_AUDIO,         CTL_LINK_AUDIO_FILE,      CTL_LINK_AUDIO_BROWSE,
-    CTL_LINK_MUSIC,         CTL_LINK_MUSIC_FILE,      CTL_LINK_MUSIC_BROWSE,
-    CTL_LINK_SPRITE,        CTL_LINK_COMMAND,         CTL_LINK_COMMAND_TEXT,
+    CTL_LINK_AUTOLOAD,     CTL_LINK_PANORAMA, CTL_LINK_PANORAMA_FILE, CTL_LINK_PANORAMA_BROWSE,
+    CTL_LINK_URL,          CTL_LINK_URL_TEXT, CTL_LINK_AUDIO,         CTL_LINK_AUDIO_FILE,
+    CTL_LINK_AUDIO_BROWSE, CTL_LINK_MUSIC,    CTL_LINK_MUSIC_FILE,    CTL_LINK_MUSIC_BROWSE,
+    CTL_LINK_SPRITE,       CTL_LINK_COMMAND,  CTL_LINK_COMMAND_TEXT,
 };
 
 /* The sprite group: the frame, the combo box, "Control", the five values, their spins and
@@ -225,7 +224,8 @@ void DeleteLink(EditorContext *ctx) {
             (size_t)(ctx->nLinks - ordinal - 1));
     ctx->nLinks--;
     ctx->linkOrder[ctx->nLinks] = 0;
-    if (ctx->curLinkOrdinal >= ctx->nLinks) ctx->curLinkOrdinal = ctx->nLinks > 0 ? ctx->nLinks - 1 : 0;
+    if (ctx->curLinkOrdinal >= ctx->nLinks)
+        ctx->curLinkOrdinal = ctx->nLinks > 0 ? ctx->nLinks - 1 : 0;
     ctx->curLinkId = ctx->nLinks > 0 ? ctx->linkOrder[ctx->curLinkOrdinal] : kNoLinkId;
     FillHotSpots(ctx);
     Redisplay(ctx);
@@ -263,7 +263,10 @@ intptr_t HotSpotsProc(PlatWindow *dlg, uint32_t msg, uintptr_t wp, intptr_t lp) 
 
 void ToggleHotSpots(EditorContext *ctx) {
     if (ctx->hDlgHotSpots) {
+        // Closing ends the highlight and the painting of the current id, however it closes.
+        ctx->curLinkId = 0;
         DlgDestroy(ctx, &ctx->hDlgHotSpots);
+        Redisplay(ctx);
         return;
     }
     PlatWindow *dlg = DlgCreate(ctx, &ctx->hDlgHotSpots, DLG_HOT_SPOTS, HotSpotsProc, 0);
@@ -287,8 +290,8 @@ void FillHotSpots(EditorContext *ctx) {
     DlgEnable(dlg, CTL_PREVIOUS, ctx->nLinks >= 2);
     DlgEnable(dlg, CTL_NEXT, ctx->nLinks >= 2);
     LinkRecord *l = ctx->nLinks > 0 ? Current(ctx) : nullptr;
-    const int kLinkControls[] = {CTL_LINK_ORDINAL,   CTL_LINK_ID,        CTL_LINK_QUICKLINK,
-                                 CTL_LINK_COPY_MAP,  CTL_LINK_PASTE_MAP, CTL_LINK_ERASE_MAP,
+    const int kLinkControls[] = {CTL_LINK_ORDINAL,  CTL_LINK_ID,        CTL_LINK_QUICKLINK,
+                                 CTL_LINK_COPY_MAP, CTL_LINK_PASTE_MAP, CTL_LINK_ERASE_MAP,
                                  CTL_DELETE};
     if (!l) {
         for (int c : kLinkControls) DlgEnable(dlg, c, 0);
@@ -314,8 +317,6 @@ void ApplyHotSpots(EditorContext *ctx, int control) {
     switch (control) {
     case CTL_CLOSE:
     case CTL_CANCEL:
-        ctx->curLinkId = 0;
-        Redisplay(ctx);
         ToggleHotSpots(ctx);
         return;
     case CTL_PREVIOUS:
@@ -327,29 +328,58 @@ void ApplyHotSpots(EditorContext *ctx, int control) {
         FillHotSpots(ctx);
         Redisplay(ctx);
         return;
-    case CTL_LINK_NEW: NewLink(ctx); return;
-    case CTL_DELETE: DeleteLink(ctx); return;
-    default: break;
+    case CTL_LINK_NEW:
+        NewLink(ctx);
+        return;
+    case CTL_DELETE:
+        DeleteLink(ctx);
+        return;
+    default:
+        break;
     }
     LinkRecord *l = Current(ctx);
     if (!l) return;
     float f = 0;
     switch (control) {
-    case CTL_LINK_AUTOLOAD: l->autoLoad = DlgGetCheck(dlg, control); break;
-    case CTL_LINK_PANORAMA: l->hasPanorama = DlgGetCheck(dlg, control); break;
-    case CTL_LINK_URL: l->hasUrl = DlgGetCheck(dlg, control); break;
-    case CTL_LINK_AUDIO: l->hasAudio = DlgGetCheck(dlg, control); break;
-    case CTL_LINK_MUSIC: l->hasMusic = DlgGetCheck(dlg, control); break;
-    case CTL_LINK_COMMAND: l->hasCommand = DlgGetCheck(dlg, control); break;
-    case CTL_LINK_SPRITE: l->hasSprite = DlgGetCheck(dlg, control); break;
-    case CTL_LINK_CONTROL: l->control = DlgGetCheck(dlg, control); return;
-    case CTL_LINK_PANORAMA_FILE: ApplyString(dlg, control, &l->panoramaFile); return;
-    case CTL_LINK_URL_TEXT: ApplyString(dlg, control, &l->url); return;
+    case CTL_LINK_AUTOLOAD:
+        l->autoLoad = DlgGetCheck(dlg, control);
+        break;
+    case CTL_LINK_PANORAMA:
+        l->hasPanorama = DlgGetCheck(dlg, control);
+        break;
+    case CTL_LINK_URL:
+        l->hasUrl = DlgGetCheck(dlg, control);
+        break;
+    case CTL_LINK_AUDIO:
+        l->hasAudio = DlgGetCheck(dlg, control);
+        break;
+    case CTL_LINK_MUSIC:
+        l->hasMusic = DlgGetCheck(dlg, control);
+        break;
+    case CTL_LINK_COMMAND:
+        l->hasCommand = DlgGetCheck(dlg, control);
+        break;
+    case CTL_LINK_SPRITE:
+        l->hasSprite = DlgGetCheck(dlg, control);
+        break;
+    case CTL_LINK_CONTROL:
+        l->control = DlgGetCheck(dlg, control);
+        return;
+    case CTL_LINK_PANORAMA_FILE:
+        ApplyString(dlg, control, &l->panoramaFile);
+        return;
+    case CTL_LINK_URL_TEXT:
+        ApplyString(dlg, control, &l->url);
+        return;
     case CTL_LINK_AUDIO_FILE:
         if (ctx->curLinkId >= 1) ApplyString(dlg, control, &l->audioFile);
         return;
-    case CTL_LINK_MUSIC_FILE: ApplyString(dlg, control, &l->musicFile); return;
-    case CTL_LINK_COMMAND_TEXT: ApplyString(dlg, control, &l->command); return;
+    case CTL_LINK_MUSIC_FILE:
+        ApplyString(dlg, control, &l->musicFile);
+        return;
+    case CTL_LINK_COMMAND_TEXT:
+        ApplyString(dlg, control, &l->command);
+        return;
     case CTL_LINK_SPRITE_ID: {
         char text[256];
         plat_dialog_text(dlg, control, text, sizeof text);
@@ -392,12 +422,23 @@ void ApplyHotSpots(EditorContext *ctx, int control) {
     case CTL_LINK_SPRITE_DISTANCE:
         if (DlgReadFloat(dlg, control, &f)) l->spriteDistance = f;
         return;
-    case CTL_LINK_ABSOLUTE_FIRST: l->relAzimuth = !DlgGetCheck(dlg, control); return;
-    case CTL_LINK_ABSOLUTE_FIRST + 1: l->relElevation = !DlgGetCheck(dlg, control); return;
-    case CTL_LINK_ABSOLUTE_FIRST + 2: l->relSize = !DlgGetCheck(dlg, control); return;
-    case CTL_LINK_ABSOLUTE_FIRST + 3: l->relRate = !DlgGetCheck(dlg, control); return;
-    case CTL_LINK_ABSOLUTE_FIRST + 4: l->relDistance = !DlgGetCheck(dlg, control); return;
-    default: return; // the Browse buttons change nothing
+    case CTL_LINK_ABSOLUTE_FIRST:
+        l->relAzimuth = !DlgGetCheck(dlg, control);
+        return;
+    case CTL_LINK_ABSOLUTE_FIRST + 1:
+        l->relElevation = !DlgGetCheck(dlg, control);
+        return;
+    case CTL_LINK_ABSOLUTE_FIRST + 2:
+        l->relSize = !DlgGetCheck(dlg, control);
+        return;
+    case CTL_LINK_ABSOLUTE_FIRST + 3:
+        l->relRate = !DlgGetCheck(dlg, control);
+        return;
+    case CTL_LINK_ABSOLUTE_FIRST + 4:
+        l->relDistance = !DlgGetCheck(dlg, control);
+        return;
+    default:
+        return; // the Browse buttons change nothing
     }
     FillHotSpots(ctx); // a changed action flag: the enable rules follow
 }
@@ -407,15 +448,22 @@ void SpinHotSpots(EditorContext *ctx, int box, int delta) {
     LinkRecord *l = Current(ctx);
     if (!dlg || !l) return;
     switch (box) {
-    case CTL_LINK_SPRITE_AZIMUTH: DlgSetFormat(ctx, dlg, box, "%8.2f", l->spriteAzimuth - delta); break;
+    case CTL_LINK_SPRITE_AZIMUTH:
+        DlgSetFormat(ctx, dlg, box, "%8.2f", l->spriteAzimuth - delta);
+        break;
     case CTL_LINK_SPRITE_ELEVATION:
         DlgSetFormat(ctx, dlg, box, "%8.2f", l->spriteElevation - delta);
         break;
-    case CTL_LINK_SPRITE_SCALE: DlgSetFormat(ctx, dlg, box, "%8.2f", l->spriteSize - 0.1 * delta); break;
-    case CTL_LINK_SPRITE_RATE: DlgSetFormat(ctx, dlg, box, "%8.2f", l->spriteRate - 0.1 * delta); break;
+    case CTL_LINK_SPRITE_SCALE:
+        DlgSetFormat(ctx, dlg, box, "%8.2f", l->spriteSize - 0.1 * delta);
+        break;
+    case CTL_LINK_SPRITE_RATE:
+        DlgSetFormat(ctx, dlg, box, "%8.2f", l->spriteRate - 0.1 * delta);
+        break;
     case CTL_LINK_SPRITE_DISTANCE:
         DlgSetFormat(ctx, dlg, box, "%8.2f", l->spriteDistance - delta);
         break;
-    default: break;
+    default:
+        break;
     }
 }

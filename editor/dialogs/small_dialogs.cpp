@@ -46,7 +46,8 @@ SvrPanorama *Panorama(EditorContext *ctx) {
 
 void SpinMaxAzimuth(EditorContext *ctx, int spin, int delta) {
     if (spin == CTL_MAX_AZIMUTH_SPIN)
-        DlgSetNumber(ctx, ctx->hDlgMaxAzimuth, CTL_MAX_AZIMUTH, ctx->dialogs.maxAzimuthShown - delta);
+        DlgSetNumber(ctx, ctx->hDlgMaxAzimuth, CTL_MAX_AZIMUTH,
+                     ctx->dialogs.maxAzimuthShown - delta);
 }
 
 void Render(EditorContext *ctx) {
@@ -58,7 +59,8 @@ void Render(EditorContext *ctx) {
 
 void SpinResolution(EditorContext *ctx, int spin, int delta) {
     if (spin == CTL_RESOLUTION_SPIN)
-        DlgSetNumber(ctx, ctx->hDlgResolution, CTL_RESOLUTION, ctx->dialogs.resolutionShown - delta);
+        DlgSetNumber(ctx, ctx->hDlgResolution, CTL_RESOLUTION,
+                     ctx->dialogs.resolutionShown - delta);
 }
 
 /* ---- Camera Properties --------------------------------------------------------------------- */
@@ -153,10 +155,9 @@ void ToggleMaxAzimuth(EditorContext *ctx) {
         DlgDestroy(ctx, &ctx->hDlgMaxAzimuth);
         return;
     }
-    PlatWindow *dlg = DlgCreate(ctx, &ctx->hDlgMaxAzimuth, DLG_MAX_AZIMUTH,
-                                SmallProc<&EditorContext::hDlgMaxAzimuth, ApplyMaxAzimuth,
-                                          SpinMaxAzimuth, NoFill>,
-                                0);
+    PlatWindow *dlg = DlgCreate(
+        ctx, &ctx->hDlgMaxAzimuth, DLG_MAX_AZIMUTH,
+        SmallProc<&EditorContext::hDlgMaxAzimuth, ApplyMaxAzimuth, SpinMaxAzimuth, NoFill>, 0);
     if (!dlg) return;
     plat_updown_set_pos(dlg, CTL_MAX_AZIMUTH_SPIN, 50);
     SvrPanorama *pano = Panorama(ctx);
@@ -171,12 +172,15 @@ void ApplyMaxAzimuth(EditorContext *ctx, int control) {
     DialogState &s = ctx->dialogs;
     if (!dlg) return;
     switch (control) {
-    case CTL_MAX_AZIMUTH: s.maxAzimuthShown = DlgReadIntIn(ctx, dlg, control, 1, 360); return;
+    case CTL_MAX_AZIMUTH:
+        s.maxAzimuthShown = DlgReadIntIn(ctx, dlg, control, 1, 360);
+        return;
     case CTL_APPLY:
     case CTL_OK: {
         int value = ClampInt(s.maxAzimuthShown, 1, 360);
         if (SvrPanorama *pano = Panorama(ctx)) {
-            float angle = (pano->maxAngle > 0 ? pano->maxAngle : 360) + (value - s.maxAzimuthApplied);
+            float angle =
+                (pano->maxAngle > 0 ? pano->maxAngle : 360) + (value - s.maxAzimuthApplied);
             if (angle < 10) angle = 10;
             pano->maxAngle = angle >= 359 ? 0 : angle;
         }
@@ -186,22 +190,25 @@ void ApplyMaxAzimuth(EditorContext *ctx, int control) {
         return;
     }
     case CTL_CLOSE:
-    case CTL_CANCEL: ToggleMaxAzimuth(ctx); return;
-    default: return;
+    case CTL_CANCEL:
+        ToggleMaxAzimuth(ctx);
+        return;
+    default:
+        return;
     }
 }
 
-/* ---- Resolution -------------------------------------------------------------------------------- */
+/* ---- Resolution --------------------------------------------------------------------------------
+ */
 
 void ToggleResolution(EditorContext *ctx) {
     if (ctx->hDlgResolution) {
         DlgDestroy(ctx, &ctx->hDlgResolution);
         return;
     }
-    PlatWindow *dlg = DlgCreate(ctx, &ctx->hDlgResolution, DLG_RESOLUTION,
-                                SmallProc<&EditorContext::hDlgResolution, ApplyResolution,
-                                          SpinResolution, NoFill>,
-                                0);
+    PlatWindow *dlg = DlgCreate(
+        ctx, &ctx->hDlgResolution, DLG_RESOLUTION,
+        SmallProc<&EditorContext::hDlgResolution, ApplyResolution, SpinResolution, NoFill>, 0);
     if (!dlg) return;
     plat_updown_set_pos(dlg, CTL_RESOLUTION_SPIN, 50);
     ctx->dialogs.resolutionShown = ClampInt(ctx->resolutionChange + 100, 10, 200);
@@ -213,7 +220,9 @@ void ApplyResolution(EditorContext *ctx, int control) {
     DialogState &s = ctx->dialogs;
     if (!dlg) return;
     switch (control) {
-    case CTL_RESOLUTION: s.resolutionShown = DlgReadIntIn(ctx, dlg, control, 10, 200); return;
+    case CTL_RESOLUTION:
+        s.resolutionShown = DlgReadIntIn(ctx, dlg, control, 10, 200);
+        return;
     case CTL_APPLY:
     case CTL_OK:
         s.resolutionShown = ClampInt(s.resolutionShown, 10, 200);
@@ -222,12 +231,16 @@ void ApplyResolution(EditorContext *ctx, int control) {
         if (control == CTL_OK) ToggleResolution(ctx);
         return;
     case CTL_CLOSE:
-    case CTL_CANCEL: ToggleResolution(ctx); return;
-    default: return;
+    case CTL_CANCEL:
+        ToggleResolution(ctx);
+        return;
+    default:
+        return;
     }
 }
 
-/* ---- Camera Properties --------------------------------------------------------------------------- */
+/* ---- Camera Properties
+ * --------------------------------------------------------------------------- */
 
 void ToggleCamera(EditorContext *ctx) {
     if (ctx->hDlgCamera) {
@@ -250,7 +263,7 @@ void ToggleCamera(EditorContext *ctx) {
     }
     plat_updown_set_pos(dlg, CTL_CAMERA_FOCAL_SPIN, 50);
     SetFocalLimits(ctx, 10, 100);
-    int body = copy->body == 1   ? (copy->body2 ? CTL_CAMERA_DIGITAL : CTL_CAMERA_FILM)
+    int body = copy->body == 1    ? (copy->body2 ? CTL_CAMERA_DIGITAL : CTL_CAMERA_FILM)
                : copy->body2 == 1 ? CTL_CAMERA_DC40
                                   : CTL_CAMERA_OTHER;
     if (body == CTL_CAMERA_DC40) SetFocalLimits(ctx, 42, 50);
@@ -322,8 +335,11 @@ void ApplyCamera(EditorContext *ctx, int control) {
         CloseCamera(ctx);
         return;
     case CTL_CANCEL:
-    case CTL_CLOSE: CloseCamera(ctx); return;
-    default: return;
+    case CTL_CLOSE:
+        CloseCamera(ctx);
+        return;
+    default:
+        return;
     }
 }
 
@@ -382,14 +398,26 @@ void ApplyWizard(EditorContext *ctx, int control) {
     if (!dlg) return;
     switch (control) {
     case CTL_WIZARD_NEW:
-    case CTL_WIZARD_PREVIOUS: s.wizardPrevious = DlgGetCheck(dlg, CTL_WIZARD_PREVIOUS); return;
+    case CTL_WIZARD_PREVIOUS:
+        s.wizardPrevious = DlgGetCheck(dlg, CTL_WIZARD_PREVIOUS);
+        return;
     case CTL_WIZARD_PHOTOGRAPHS:
-    case CTL_WIZARD_COMPUTER: s.wizardComputer = DlgGetCheck(dlg, CTL_WIZARD_COMPUTER); return;
+    case CTL_WIZARD_COMPUTER:
+        s.wizardComputer = DlgGetCheck(dlg, CTL_WIZARD_COMPUTER);
+        return;
     case CTL_WIZARD_FLAT_SIDES:
-    case CTL_WIZARD_PANORAMIC: s.wizardPanoramic = DlgGetCheck(dlg, CTL_WIZARD_PANORAMIC); return;
-    case CTL_WIZARD_TOP: s.wizardTop = DlgGetCheck(dlg, control); return;
-    case CTL_WIZARD_BOTTOM: s.wizardBottom = DlgGetCheck(dlg, control); return;
-    case CTL_WIZARD_SPRITES: s.wizardSprites = DlgGetCheck(dlg, control); return;
+    case CTL_WIZARD_PANORAMIC:
+        s.wizardPanoramic = DlgGetCheck(dlg, CTL_WIZARD_PANORAMIC);
+        return;
+    case CTL_WIZARD_TOP:
+        s.wizardTop = DlgGetCheck(dlg, control);
+        return;
+    case CTL_WIZARD_BOTTOM:
+        s.wizardBottom = DlgGetCheck(dlg, control);
+        return;
+    case CTL_WIZARD_SPRITES:
+        s.wizardSprites = DlgGetCheck(dlg, control);
+        return;
     case CTL_WIZARD_BACK:
         if (s.wizardStep > 1) ShowWizardStep(ctx, s.wizardStep - 1);
         return;
@@ -408,7 +436,10 @@ void ApplyWizard(EditorContext *ctx, int control) {
         }
         return;
     case CTL_CANCEL:
-    case CTL_CLOSE: ToggleWizard(ctx); return;
-    default: return;
+    case CTL_CLOSE:
+        ToggleWizard(ctx);
+        return;
+    default:
+        return;
     }
 }

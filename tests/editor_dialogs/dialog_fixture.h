@@ -1,32 +1,28 @@
-// A fresh editor context on the headless backend, entries with pictures of a given size, and
-// the input a person gives a dialog.
+// The editor started on the headless backend with a document of pictures of given sizes, its
+// dialogs opened from the menu, and the input a person gives them.
 #ifndef TESTS_EDITOR_DIALOGS_DIALOG_FIXTURE_H
 #define TESTS_EDITOR_DIALOGS_DIALOG_FIXTURE_H
 
-#include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 
 #include "app/dialog_templates.h"
-#include "app/document.h"
+#include "app/menu_state.h"
+#include "app/resources.h"
 #include "dialogs/dialog_framework.h"
+#include "editor_fixture.h"
+#include "tsvplat_test.h"
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public EditorTest {
   protected:
     EditorContext *ctx = nullptr;
 
     void SetUp() override {
-        plat_test_reset();
-        EditorResetContext();
+        EditorTest::SetUp();
+        ASSERT_TRUE(Start());
         ctx = EditorGetContext();
-        ASSERT_NE(ctx, nullptr);
-    }
-
-    void TearDown() override {
-        plat_test_reset(); // destroys the dialogs
-        free(ctx->dialogs.cameraCopy);
-        ctx->dialogs.cameraCopy = nullptr;
-        EditorResetContext();
+        ctx->docLoaded = 1; // a document without pictures on disk: the entries are made here
     }
 
     // An entry whose picture is width x height (stored transposed: rows are columns).
@@ -47,12 +43,21 @@ class DialogTest : public ::testing::Test {
             e->rate = 1.0f;
         }
         ctx->nImages++;
+        ctx->hasSides |= type == ELEM_SIDE;
+        ctx->hasTop |= type == ELEM_TOP;
+        ctx->hasBottom |= type == ELEM_BOTTOM;
+        ctx->hasPanorama |= type == ELEM_PANORAMA;
+        ctx->hasSprites |= type == ELEM_SPRITE;
+        UpdateMenus(ctx);
         return i;
     }
 
-    // Runs the application's messages for ms of virtual time.
-    void Run(uint32_t ms) { plat_test_run_for(ms); }
-    void Pump() { plat_message_pump(); }
+    // Chooses the menu item that opens a dialog and returns the dialog.
+    PlatWindow *Open(int command, PlatWindow *EditorContext::*handle) {
+        EXPECT_TRUE(Choose(command)) << "menu item " << command << " is disabled";
+        EXPECT_NE(ctx->*handle, nullptr);
+        return ctx->*handle;
+    }
 
     // Selects the box's text and types over it, one character at a time, as a person does.
     void Retype(PlatWindow *dlg, int id, const char *text) {
@@ -65,7 +70,16 @@ class DialogTest : public ::testing::Test {
     // Types a value and waits for the pause to pass.
     void Enter(PlatWindow *dlg, int id, const char *text) {
         Retype(dlg, id, text);
-        Run(DIALOG_PAUSE_MS + 100);
+        RunFor(DIALOG_PAUSE_MS + 100);
+    }
+    void Click(PlatWindow *dlg, int id) {
+        plat_test_click(dlg, id);
+        Pump();
+    }
+    // The up (up true) or down arrow of the spin that follows a box.
+    void Spin(PlatWindow *dlg, int box, bool up) {
+        plat_test_updown(dlg, box + 1, up ? 1 : 0);
+        Pump();
     }
 
     std::string Text(PlatWindow *dlg, int id) {
@@ -75,6 +89,9 @@ class DialogTest : public ::testing::Test {
     }
     // The box's number, whatever its format.
     double Number(PlatWindow *dlg, int id) { return atof(Text(dlg, id).c_str()); }
+    bool IsEnabled(PlatWindow *dlg, int id) {
+        return plat_window_enabled(plat_dialog_item(dlg, id)) != 0;
+    }
 };
 
 #endif

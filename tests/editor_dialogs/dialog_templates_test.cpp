@@ -250,7 +250,7 @@ TEST(DialogTemplates, EveryNamedControlExistsWithItsKind) {
 }
 
 TEST(DialogTemplates, NumbersAreUniqueAndSpinsFollowTheirBoxes) {
-    int count = 0;
+    int32_t count = 0;
     const PlatDialogTemplate *all = EditorDialogTemplates(&count);
     std::set<int> ids;
     for (int d = 0; d < count; d++) {
