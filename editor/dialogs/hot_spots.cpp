@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/dialog_templates.h"
+#include "app/menu_state.h"
 #include "dialogs/dialog_framework.h"
 
 namespace {
@@ -280,6 +281,7 @@ void ToggleHotSpots(EditorContext *ctx) {
     ctx->curLinkId = ctx->nLinks > 0 ? ctx->linkOrder[0] : kNoLinkId;
     for (int k = 0; k < 5; k++) plat_updown_set_pos(dlg, CTL_LINK_SPIN_FIRST + k, 0);
     FillHotSpots(ctx);
+    UpdateMenus(ctx); // "Show Hot Links" follows the selected link
 }
 
 void FillHotSpots(EditorContext *ctx) {
