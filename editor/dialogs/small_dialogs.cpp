@@ -7,6 +7,8 @@
 #include <string.h>
 
 #include "app/dialog_templates.h"
+#include "app/resources.h"
+#include "app/viewer.h"
 #include "dialogs/dialog_framework.h"
 
 namespace {
@@ -51,6 +53,7 @@ void SpinMaxAzimuth(EditorContext *ctx, int spin, int delta) {
 }
 
 void Render(EditorContext *ctx) {
+    if (ctx->docLoaded) RenderViews(ctx);
     PlatWindow *main = ctx->hMainWindow ? ctx->hMainWindow : ctx->hMain;
     if (plat_window_valid(main)) plat_window_invalidate(main, nullptr);
 }
@@ -91,16 +94,6 @@ void CloseCamera(EditorContext *ctx) {
 
 /* ---- Panorama Wizard ----------------------------------------------------------------------- */
 
-/* The menu commands the wizard runs: it drives the editor as the menu would. */
-enum {
-    kCmdOpen = 57601,
-    kCmdImportTop = 40018,
-    kCmdImportBottom = 40019,
-    kCmdImportSides = 40020,
-    kCmdImportPanorama = 40021,
-    kCmdImportSprite = 40042,
-};
-
 void ShowWizardStep(EditorContext *ctx, int step) {
     PlatWindow *dlg = ctx->hDlgWizard;
     const int steps[4][4] = {
@@ -116,6 +109,8 @@ void ShowWizardStep(EditorContext *ctx, int step) {
     ctx->dialogs.wizardStep = step;
 }
 
+/* The wizard drives the editor as the menu would: its commands run one after another from the
+ * main window's queue, after the wizard has closed. */
 void RunCommand(EditorContext *ctx, int command) {
     PlatWindow *main = ctx->hMainWindow ? ctx->hMainWindow : ctx->hMain;
     if (plat_window_valid(main)) plat_message_post(main, PLAT_MSG_COMMAND, (uintptr_t)command, 0);
@@ -139,10 +134,10 @@ void FinishWizard(EditorContext *ctx) {
             c.barrel = 0;
         }
     }
-    RunCommand(ctx, s.wizardPanoramic ? kCmdImportPanorama : kCmdImportSides);
-    if (s.wizardTop) RunCommand(ctx, kCmdImportTop);
-    if (s.wizardBottom) RunCommand(ctx, kCmdImportBottom);
-    if (s.wizardSprites) RunCommand(ctx, kCmdImportSprite);
+    RunCommand(ctx, s.wizardPanoramic ? CMD_IMPORT_PANORAMA : CMD_IMPORT_SIDES);
+    if (s.wizardTop) RunCommand(ctx, CMD_IMPORT_TOP);
+    if (s.wizardBottom) RunCommand(ctx, CMD_IMPORT_BOTTOM);
+    if (s.wizardSprites) RunCommand(ctx, CMD_IMPORT_SPRITE);
     ToggleWizard(ctx);
 }
 
@@ -423,7 +418,7 @@ void ApplyWizard(EditorContext *ctx, int control) {
         return;
     case CTL_WIZARD_NEXT:
         if (s.wizardStep == 1 && s.wizardPrevious) {
-            RunCommand(ctx, kCmdOpen);
+            RunCommand(ctx, CMD_OPEN);
             ToggleWizard(ctx);
         } else if (s.wizardStep == 2) {
             DlgSetCheck(dlg, CTL_WIZARD_FLAT_SIDES, 1);
