@@ -20,6 +20,9 @@
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
+#include "windows/clipboard.h"
+#include "windows/image_edit.h"
+#include "windows/thumbnails.h"
 
 namespace {
 
@@ -116,79 +119,12 @@ void ToggleBlend(EditorContext *ctx) {
 }
 
 void ToggleImageEdit(EditorContext *ctx) {
-    if (ctx->imageEditOpen) {
-        plat_window_show(ctx->hImageEdit, 0);
-        FreeOutputWindow(&ctx->pEditWin);
-        FreeImageRecord(&ctx->pEditImage);
-        ctx->imageEditOpen = 0;
-        UpdateMenus(ctx);
-        return;
-    }
-    if (!ctx->pDspyInfo || !ctx->hImageEdit || ctx->curImage >= ctx->nImages) return;
-    const ImageEntry *entry = &ctx->images[ctx->curImage];
-    int width = EntryWidth(entry), height = EntryHeight(entry);
-    ctx->pEditWin = (SvrWindow *)calloc(1, sizeof(SvrWindow));
-    if (!ctx->pEditWin) return;
-    ctx->pEditWin->hWnd = ctx->hImageEdit;
-    CopyOutputWindow(ctx->pEditWin, ctx->pDspyInfo, 0);
-    int frame = plat_metric(PLAT_METRIC_FRAME);
-    int outerWidth = width + plat_metric(PLAT_METRIC_VSCROLL_WIDTH) + 2 * frame;
-    int outerHeight = height + plat_metric(PLAT_METRIC_HSCROLL_HEIGHT) + 2 * frame +
-                      plat_metric(PLAT_METRIC_CAPTION);
-    SvrWinResize(ctx->pEditWin, width, height);
-    SvrStatus status =
-        SvrWinOpen(ctx->pEditWin, width, height, ctx->pPanWin->colorCount, ctx->pPanWin->palette);
-    if (status) {
-        EditorErrorBox("Could not open edit window, status=%d\n", status);
-        FreeOutputWindow(&ctx->pEditWin);
-        return;
-    }
-    SvrWinPalette(ctx->pEditWin, ctx->pPanWin->colorCount, ctx->pPanWin->palette);
-    SvrSetColors(ctx->hPanorama, ctx->pEditWin);
-    status = SvrCreateImage(ctx->pEditWin, &ctx->pEditImage);
-    if (status) {
-        EditorErrorBox("Could not create edit image, status=%d\n", status);
-        FreeOutputWindow(&ctx->pEditWin);
-        return;
-    }
-    ctx->editWidth = outerWidth;
-    ctx->editHeight = outerHeight;
-    ctx->imageEditOpen = 1;
-    PlatRect r = plat_window_rect(ctx->hImageEdit);
-    plat_window_move(ctx->hImageEdit, r.left, r.top, outerWidth, outerHeight);
-    plat_window_show(ctx->hImageEdit, 1);
-    plat_window_update(ctx->hImageEdit);
+    ImageEditToggle(ctx);
     UpdateMenus(ctx);
 }
 
 void ToggleThumbnails(EditorContext *ctx) {
-    if (ctx->thumbnailsOpen) {
-        plat_window_show(ctx->hThumbnails, 0);
-        FreeOutputWindow(&ctx->pThumbWin);
-        ctx->thumbnailsOpen = 0;
-        UpdateMenus(ctx);
-        return;
-    }
-    if (!ctx->pDspyInfo || !ctx->hThumbnails || ctx->nImages < 1) return;
-    ctx->pThumbWin = (SvrWindow *)calloc(1, sizeof(SvrWindow));
-    if (!ctx->pThumbWin) return;
-    ctx->pThumbWin->hWnd = ctx->hThumbnails;
-    CopyOutputWindow(ctx->pThumbWin, ctx->pDspyInfo, 0);
-    ctx->thumbWidth = 64 * ctx->nImages;
-    ctx->thumbHeight = 64;
-    SvrWinResize(ctx->pThumbWin, ctx->thumbWidth, ctx->thumbHeight);
-    SvrStatus status = SvrWinOpen(ctx->pThumbWin, ctx->thumbWidth, ctx->thumbHeight,
-                                  ctx->pPanWin->colorCount, ctx->pPanWin->palette);
-    if (status) {
-        EditorErrorBox("Could not open edit window, status=%d\n", status);
-        FreeOutputWindow(&ctx->pThumbWin);
-        return;
-    }
-    SvrWinPalette(ctx->pThumbWin, ctx->pPanWin->colorCount, ctx->pPanWin->palette);
-    SvrSetColors(ctx->hPanorama, ctx->pThumbWin);
-    ctx->thumbnailsOpen = 1;
-    plat_window_show(ctx->hThumbnails, 1);
-    plat_window_update(ctx->hThumbnails);
+    ThumbnailsToggle(ctx);
     UpdateMenus(ctx);
 }
 
@@ -348,6 +284,8 @@ void OpenRecentFile(EditorContext *ctx, int index) {
 }
 
 static void Redisplay(EditorContext *ctx) {
+    DisplayEditImage(ctx);
+    ThumbnailsRefresh(ctx);
     int32_t depth = EditorSuppressUndo(ctx);
     RefreshPanorama(ctx);
     EditorRestoreUndo(ctx, depth);
@@ -440,6 +378,12 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_LEFT_45:
         TurnTo(ctx, 225);
+        break;
+    case CMD_COPY:
+        EditCopy(ctx);
+        break;
+    case CMD_PASTE:
+        EditPaste(ctx);
         break;
     case CMD_EDIT_IMAGES:
         ToggleImageEdit(ctx);

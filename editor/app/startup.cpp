@@ -16,6 +16,9 @@
 #include "app/recent_files.h"
 #include "app/resources.h"
 #include "app/stereo.h"
+#include "windows/depth_map.h"
+#include "windows/image_edit.h"
+#include "windows/thumbnails.h"
 
 namespace {
 
@@ -26,13 +29,11 @@ PlatWindowClass Class(const char *name, PlatWindowProc proc, int32_t menu) {
     return PlatWindowClass{name, proc, kClassStyle, editor_module(), IDI_TSVEDIT, menu, kWhite};
 }
 
-/* The image edit, thumbnails and depth map windows get their procedures from their own
- * folder; until then they are plain windows. */
 bool RegisterClasses() {
     PlatWindowClass main = Class(MAIN_CLASS, MainWndProc, IDR_MAINMENU);
-    PlatWindowClass edit = Class(IMAGE_EDIT_CLASS, plat_default_proc, 0);
-    PlatWindowClass thumbs = Class(THUMBNAIL_CLASS, plat_default_proc, 0);
-    PlatWindowClass depth = Class(DEPTH_MAP_CLASS, plat_default_proc, 0);
+    PlatWindowClass edit = Class(IMAGE_EDIT_CLASS, ImageEditProc, 0);
+    PlatWindowClass thumbs = Class(THUMBNAIL_CLASS, ThumbnailsProc, 0);
+    PlatWindowClass depth = Class(DEPTH_MAP_CLASS, DepthMapProc, 0);
     return plat_class_register(&main) == 0 && plat_class_register(&edit) == 0 &&
            plat_class_register(&thumbs) == 0 && plat_class_register(&depth) == 0;
 }
