@@ -14,6 +14,7 @@
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
+#include "windows/image_edit.h"
 
 namespace {
 
@@ -346,6 +347,10 @@ void DlgRebuild(EditorContext *ctx) {
     ctx->needsRebuild = 1;
     PlatWindow *main = ctx->hMainWindow ? ctx->hMainWindow : ctx->hMain;
     if (plat_window_valid(main)) plat_window_invalidate(main, nullptr);
+}
+
+void DlgRedisplayEditImage(EditorContext *ctx) {
+    if (ctx->imageEditOpen) DisplayEditImage(ctx);
 }
 
 int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) {

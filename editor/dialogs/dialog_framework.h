@@ -97,6 +97,8 @@ int DlgSpinNotice(uint32_t msg, intptr_t lp, int *spin, int *delta);
 
 /* Marks the model for a rebuild and repaints the main view, which rebuilds and renders. */
 void DlgRebuild(EditorContext *ctx);
+/* Shows the current image again in the image edit window when it is open. */
+void DlgRedisplayEditImage(EditorContext *ctx);
 
 /* The limit when v is outside lo..hi, else v. */
 int32_t ClampInt(int32_t v, int32_t lo, int32_t hi);

@@ -13,6 +13,7 @@
 #include "dialogs/element_dialogs.h"
 #include "dialogs/element_internal.h"
 #include "dialogs/hot_spots.h"
+#include "windows/image_edit.h"
 
 namespace {
 
@@ -222,8 +223,7 @@ void FillElementNames(EditorContext *ctx, PlatWindow *dlg, const ImageEntry *e) 
 
 void SelectInImageEdit(EditorContext *ctx, int index) {
     if (index < 0 || index >= ctx->nImages || index == ctx->curImage) return;
-    ctx->curImage = index;
-    if (plat_window_valid(ctx->hImageEdit)) plat_window_invalidate(ctx->hImageEdit, nullptr);
+    ImageEditSelect(ctx, index, 0);
 }
 
 float ClippedAngle(const ImageEntry *e) {
@@ -236,7 +236,7 @@ int ApplyElementCommon(EditorContext *ctx, int type, int control) {
     bool cap = type == ELEM_TOP || type == ELEM_BOTTOM || type == ELEM_PANORAMA;
     if (control == CTL_APPLY || (cap && control == CTL_OK)) {
         DlgRebuild(ctx);
-        if (plat_window_valid(ctx->hImageEdit)) plat_window_invalidate(ctx->hImageEdit, nullptr);
+        DlgRedisplayEditImage(ctx);
         return 1;
     }
     if (control == CTL_CLOSE || control == CTL_CANCEL) {

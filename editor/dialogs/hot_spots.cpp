@@ -16,6 +16,8 @@
 #include "app/dialog_templates.h"
 #include "app/menu_state.h"
 #include "dialogs/dialog_framework.h"
+#include "windows/clipboard.h"
+#include "windows/image_edit.h"
 
 namespace {
 
@@ -195,7 +197,12 @@ int ClampOrdinal(EditorContext *ctx) {
 
 void Redisplay(EditorContext *ctx) {
     DlgRebuild(ctx);
-    if (plat_window_valid(ctx->hImageEdit)) plat_window_invalidate(ctx->hImageEdit, nullptr);
+    DlgRedisplayEditImage(ctx);
+}
+
+ImageEntry *CurrentImage(EditorContext *ctx) {
+    return ctx->curImage >= 0 && ctx->curImage < ctx->nImages ? &ctx->images[ctx->curImage]
+                                                              : nullptr;
 }
 
 void NewLink(EditorContext *ctx) {
@@ -332,6 +339,22 @@ void ApplyHotSpots(EditorContext *ctx, int control) {
         return;
     case CTL_LINK_NEW:
         NewLink(ctx);
+        return;
+    case CTL_LINK_COPY_MAP:
+        if (!ctx->curLinkId) ctx->curLinkId = 1;
+        if (ImageEntry *e = CurrentImage(ctx)) CopyLinkMap(e->pImage, ctx->curLinkId);
+        return;
+    case CTL_LINK_PASTE_MAP:
+        if (ImageEntry *e = CurrentImage(ctx)) {
+            if (PasteLinkMap(e->pImage, ctx->curLinkId) == 0) e->changeFlags |= CHANGE_LINK;
+            Redisplay(ctx);
+        }
+        return;
+    case CTL_LINK_ERASE_MAP:
+        QuickLinkErase(ctx);
+        return;
+    case CTL_LINK_QUICKLINK:
+        QuickLinkStart(ctx);
         return;
     case CTL_DELETE:
         DeleteLink(ctx);

@@ -10,6 +10,7 @@
 #include "app/resources.h"
 #include "app/viewer.h"
 #include "dialogs/dialog_framework.h"
+#include "windows/depth_map.h"
 
 namespace {
 
@@ -364,6 +365,7 @@ void FillDepthMaps(EditorContext *ctx) {
 }
 
 void ApplyDepthMaps(EditorContext *ctx, int control) {
+    if (control == CTL_DEPTH_SHOW) DepthMapToggle(ctx); // reports a window it cannot open
     if (control == CTL_OK || control == CTL_CANCEL || control == CTL_CLOSE) ToggleDepthMaps(ctx);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -178,6 +179,50 @@ TEST_F(HotSpots, ASpriteIdPickedOrTypedBindsTheLink) {
     pick(0);
     EXPECT_STREQ(l->spriteId, "crow");
     EXPECT_EQ(SpriteList(dlg), (std::vector<std::string>{"gull", "crow"}));
+}
+
+TEST_F(HotSpots, QuickLinkPaintsTheCurrentIdAndTheMapTravelsThroughTheClipboard) {
+    int side = AddTestImage(ctx, ELEM_SIDE, 40, 30);
+    ASSERT_GE(side, 0);
+    UpdateMenus(ctx);
+    PlatWindow *dlg = OpenHotSpots();
+    Click(dlg, CTL_LINK_NEW);
+    ASSERT_EQ(ctx->curLinkId, 16);
+    Click(dlg, CTL_LINK_QUICKLINK);
+    ASSERT_TRUE(ctx->imageEditOpen);
+    PlatWindow *edit = ctx->hImageEdit;
+    EXPECT_NE(std::string(plat_window_title(edit)).find("Quick-Link"), std::string::npos);
+    auto mouse = [&](int down, int x, int y) {
+        plat_test_mouse_move(edit, x, y);
+        if (down >= 0) plat_test_mouse_button(edit, 1, down, x, y);
+        Pump();
+    };
+    mouse(1, 5, 4);
+    mouse(-1, 12, 9);
+    mouse(0, 12, 9);
+    const SvrImage *pic = ctx->images[side].pImage;
+    ASSERT_NE(pic->pLink, nullptr);
+    auto linkAt = [&](int x, int y) { return pic->pLink[(size_t)x * pic->linkRowLength + y]; };
+    auto painted = [&]() {
+        int n = 0;
+        for (int x = 0; x < 40; x++)
+            for (int y = 0; y < 30; y++) n += linkAt(x, y) == 16;
+        return n;
+    };
+    EXPECT_EQ(linkAt(5, 4), 16);
+    EXPECT_EQ(linkAt(12, 9), 16);
+    EXPECT_EQ(linkAt(13, 9), 0);
+    EXPECT_EQ(painted(), 8 * 6);
+
+    Click(dlg, CTL_LINK_COPY_MAP);
+    EXPECT_TRUE(plat_clipboard_has_bitmap());
+    Click(dlg, CTL_LINK_ERASE_MAP);
+    EXPECT_EQ(painted(), 0);
+    ctx->images[side].changeFlags = 0;
+    Click(dlg, CTL_LINK_PASTE_MAP);
+    EXPECT_EQ(painted(), 8 * 6);
+    EXPECT_EQ(linkAt(5, 4), 16);
+    EXPECT_TRUE(ctx->images[side].changeFlags & CHANGE_LINK);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "dialog_fixture.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -104,12 +105,20 @@ TEST_F(SmallDialogs, DepthMapsNamesThePanoramasFiles) {
     EXPECT_EQ(Text(dlg, CTL_DEPTH_COLOR_NAME), "Huh??");
     EXPECT_EQ(Text(dlg, CTL_DEPTH_DEPTH_NAME), "no name");
     Choose(CMD_DEPTH_MAPS);
-    int pano = AddEntry(ELEM_PANORAMA, 400, 100);
+    int pano = AddTestImage(ctx, ELEM_PANORAMA, 80, 20);
+    ASSERT_GE(pano, 0);
+    ctx->hasPanorama = 1;
+    UpdateMenus(ctx);
     ctx->images[pano].fileNameColor = strdup("room.tif");
     ctx->images[pano].fileNameDepth = strdup("room-depth.tif");
     dlg = Open(CMD_DEPTH_MAPS, &EditorContext::hDlgDepthMaps);
     EXPECT_EQ(Text(dlg, CTL_DEPTH_COLOR_NAME), "room.tif");
     EXPECT_EQ(Text(dlg, CTL_DEPTH_DEPTH_NAME), "room-depth.tif");
+    // "Show" opens and closes the depth map window on the current image.
+    Click(dlg, CTL_DEPTH_SHOW);
+    EXPECT_TRUE(plat_window_visible(ctx->hDepthMap));
+    Click(dlg, CTL_DEPTH_SHOW);
+    EXPECT_FALSE(plat_window_visible(ctx->hDepthMap));
     Click(dlg, CTL_OK);
     EXPECT_EQ(ctx->hDlgDepthMaps, nullptr);
 }
