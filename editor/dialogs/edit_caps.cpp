@@ -11,8 +11,9 @@ namespace {
 constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr double kPi = 3.14159265358979323846;
 
-/* Clipped width and height as for a side, without carrying anything to other entries. */
-bool ApplyClip(EditorContext *ctx, PlatWindow *dlg, ImageEntry *e, int control) {
+/* Clipped width and height as for a side, without carrying anything to other entries. A cap's
+ * Clipped Height box shows the diameter the composition gives the cap, which it keeps. */
+bool ApplyClip(EditorContext *ctx, PlatWindow *dlg, ImageEntry *e, int control, bool cap) {
     int W = EntryWidth(e), H = EntryHeight(e);
     if (control == CTL_CLIPPED_WIDTH) {
         int v = DlgReadInt(dlg, control), old = e->clipX;
@@ -24,7 +25,7 @@ bool ApplyClip(EditorContext *ctx, PlatWindow *dlg, ImageEntry *e, int control) 
     if (control == CTL_CLIPPED_HEIGHT) {
         int v = DlgReadIntIn(ctx, dlg, control, 1, INT32_MAX);
         e->clipY = ClampInt((H - v) / 2, 0, H / 2 + 2);
-        if (H - 2 * e->clipY != v) DlgSetNumber(ctx, dlg, control, H - 2 * e->clipY);
+        if (!cap && H - 2 * e->clipY != v) DlgSetNumber(ctx, dlg, control, H - 2 * e->clipY);
         return true;
     }
     return false;
@@ -126,7 +127,7 @@ void ApplyEditCap(EditorContext *ctx, int type, int control) {
     int index = ElementIndex(ctx, type);
     if (!dlg || index < 0) return;
     ImageEntry *e = &ctx->images[index];
-    if (ApplyClip(ctx, dlg, e, control)) return;
+    if (ApplyClip(ctx, dlg, e, control, true)) return;
     float f = 0;
     if (int32_t *crop = CropField(e, control)) {
         *crop = DlgReadIntIn(ctx, dlg, control, 0, 100);
@@ -209,7 +210,7 @@ void ApplyEditPanorama(EditorContext *ctx, int control) {
     int index = ElementIndex(ctx, ELEM_PANORAMA);
     if (!dlg || index < 0) return;
     ImageEntry *e = &ctx->images[index];
-    if (ApplyClip(ctx, dlg, e, control)) return;
+    if (ApplyClip(ctx, dlg, e, control, false)) return;
     float f = 0;
     if (int32_t *crop = CropField(e, control)) {
         bool horizontal = control == CTL_CROP_LEFT || control == CTL_CROP_RIGHT;

@@ -273,6 +273,44 @@ TEST_F(ElementDialogs, DeletingEntriesClosesTheirDialogs) {
     EXPECT_EQ(ctx->images[1].pImage, nullptr);
 }
 
+TEST_F(ElementDialogs, DeletingTheLastSideStartsANewDocument) {
+    AddEntry(ELEM_SIDE, 200, 100, 100);
+    PlatWindow *dlg = Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
+    Click(dlg, CTL_DELETE);
+    EXPECT_EQ(ctx->hDlgSides, nullptr);
+    EXPECT_EQ(ctx->nImages, 0);
+    EXPECT_EQ(ctx->docLoaded, 0);
+    EXPECT_FALSE(Enabled(CMD_EDIT_SIDES));
+}
+
+TEST_F(ElementDialogs, TopRadiusShowsTheCapDiameter) {
+    AddEntry(ELEM_SIDE, 200, 100, 100); // half-height angle atan(50 / 100)
+    int top = AddEntry(ELEM_TOP, 300, 300, 100);
+    ctx->propRadiusAll = 0;
+    PlatWindow *dlg = Open(CMD_EDIT_TOP, &EditorContext::hDlgTop);
+    Enter(dlg, CTL_RADIUS, "60");
+    EXPECT_FLOAT_EQ(ctx->images[top].radius, 60);
+    EXPECT_FLOAT_EQ(ctx->images[0].radius, 100);
+    // 2 x 60 x tan(90 - atan(1 / 2)) = 240: the cap keeps 30 pixels of each edge.
+    EXPECT_EQ(Text(dlg, CTL_CLIPPED_HEIGHT), "240");
+    EXPECT_EQ(ctx->images[top].clipY, 30);
+}
+
+TEST_F(ElementDialogs, SynchronizeFollowsTheShownSideInTheImageEditWindow) {
+    ThreeSides();
+    ctx->curImage = 0;
+    PlatWindow *dlg = Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
+    Click(dlg, CTL_NEXT);
+    EXPECT_EQ(ctx->curSide, 1);
+    Click(dlg, CTL_SKEW_ALL); // an apply without Synchronize: the image stays
+    EXPECT_EQ(ctx->curImage, 0);
+    Click(dlg, CTL_SYNCHRONIZE);
+    EXPECT_EQ(ctx->dialogs.synchronize, 1);
+    EXPECT_EQ(ctx->curImage, 1);
+    Click(dlg, CTL_NEXT);
+    EXPECT_EQ(ctx->curImage, 2);
+}
+
 TEST_F(ElementDialogs, UndoRestoresWhatTheDialogShows) {
     ThreeSides();
     Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
