@@ -304,14 +304,19 @@ void DlgDestroy(EditorContext *ctx, PlatWindow **handle) {
         p->x = r.left;
         p->y = r.top;
     }
+    *handle = nullptr;
+    plat_window_destroy(dlg);
+    UpdateMenus(ctx);
+}
+
+void DlgDestroyed(EditorContext *ctx, PlatWindow *dlg, PlatWindow **handle) {
+    DialogState &s = ctx->dialogs;
     int kept = 0;
     for (int i = 0; i < s.nPending; i++)
         if (s.pending[i].dialog != dlg) s.pending[kept++] = s.pending[i];
     s.nPending = kept;
-    *handle = nullptr;
-    plat_window_destroy(dlg);
+    if (*handle == dlg) *handle = nullptr;
     ArmPauseTimer(ctx);
-    UpdateMenus(ctx);
 }
 
 int DlgCommand(EditorContext *ctx, PlatWindow *dlg, uint32_t msg, uintptr_t wp, int *control) {

@@ -86,6 +86,9 @@ PlatWindow *DlgCreate(EditorContext *ctx, PlatWindow **handle, int templateId, P
                       intptr_t param);
 /* Remembers where the dialog is, drops its pending changes, destroys it and clears *handle. */
 void DlgDestroy(EditorContext *ctx, PlatWindow **handle);
+/* For the dialog's DESTROY, however it was destroyed (also with its owner at exit): drops its
+ * pending changes and clears *handle when it still names the dialog. */
+void DlgDestroyed(EditorContext *ctx, PlatWindow *dlg, PlatWindow **handle);
 
 /* The common part of every dialog procedure: returns 1 and sets *control for a command that the
  * dialog's apply should handle (a click, or a box change that is due now); handles the box

@@ -276,6 +276,10 @@ intptr_t ElementDialogProc(EditorContext *ctx, int type, PlatWindow *dlg, uint32
                            uintptr_t wp, intptr_t lp) {
     int control = 0, delta = 0;
     if (msg == PLAT_MSG_INITDIALOG) return 1;
+    if (msg == PLAT_MSG_DESTROY) {
+        DlgDestroyed(ctx, dlg, ElementDialogHandle(ctx, type));
+        return 0;
+    }
     if (dlg != *ElementDialogHandle(ctx, type)) return 0; // still being made
     if (msg == PLAT_MSG_PAINT) {
         Fill(ctx, type);

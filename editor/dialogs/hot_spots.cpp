@@ -243,6 +243,10 @@ intptr_t HotSpotsProc(PlatWindow *dlg, uint32_t msg, uintptr_t wp, intptr_t lp) 
     EditorContext *ctx = EditorGetContext();
     int control = 0, delta = 0;
     if (msg == PLAT_MSG_INITDIALOG) return 1;
+    if (ctx && msg == PLAT_MSG_DESTROY) {
+        DlgDestroyed(ctx, dlg, &ctx->hDlgHotSpots);
+        return 0;
+    }
     if (!ctx || dlg != ctx->hDlgHotSpots) return 0;
     if (msg == PLAT_MSG_PAINT) {
         FillHotSpots(ctx);

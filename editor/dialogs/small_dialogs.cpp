@@ -26,6 +26,14 @@ intptr_t SmallProc(PlatWindow *dlg, uint32_t msg, uintptr_t wp, intptr_t lp) {
     EditorContext *ctx = EditorGetContext();
     int control = 0, delta = 0;
     if (msg == PLAT_MSG_INITDIALOG) return 1;
+    if (ctx && msg == PLAT_MSG_DESTROY) {
+        DlgDestroyed(ctx, dlg, &(ctx->*Handle));
+        if (Handle == &EditorContext::hDlgCamera) { // the copy lives as long as its dialog
+            free(ctx->dialogs.cameraCopy);
+            ctx->dialogs.cameraCopy = nullptr;
+        }
+        return 0;
+    }
     if (!ctx || dlg != ctx->*Handle) return 0;
     if (msg == PLAT_MSG_PAINT) {
         FillOp(ctx);
@@ -85,12 +93,6 @@ void SpinCamera(EditorContext *ctx, int spin, int delta) {
     if (spin == CTL_CAMERA_FOCAL_SPIN)
         DlgSetFormat(ctx, ctx->hDlgCamera, CTL_CAMERA_FOCAL, "%g",
                      ctx->dialogs.cameraCopy->focalLength - delta);
-}
-
-void CloseCamera(EditorContext *ctx) {
-    DlgDestroy(ctx, &ctx->hDlgCamera);
-    free(ctx->dialogs.cameraCopy);
-    ctx->dialogs.cameraCopy = nullptr;
 }
 
 /* ---- Panorama Wizard ----------------------------------------------------------------------- */
@@ -240,7 +242,7 @@ void ApplyResolution(EditorContext *ctx, int control) {
 
 void ToggleCamera(EditorContext *ctx) {
     if (ctx->hDlgCamera) {
-        CloseCamera(ctx);
+        DlgDestroy(ctx, &ctx->hDlgCamera);
         return;
     }
     CameraProperties *copy = (CameraProperties *)malloc(sizeof(CameraProperties));
@@ -328,11 +330,11 @@ void ApplyCamera(EditorContext *ctx, int control) {
         return;
     case CTL_OK:
         ctx->camera = *c;
-        CloseCamera(ctx);
+        DlgDestroy(ctx, &ctx->hDlgCamera);
         return;
     case CTL_CANCEL:
     case CTL_CLOSE:
-        CloseCamera(ctx);
+        DlgDestroy(ctx, &ctx->hDlgCamera);
         return;
     default:
         return;
