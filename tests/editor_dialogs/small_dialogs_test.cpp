@@ -3,6 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <vector>
+
 #include "dialog_fixture.h"
 #include "test_pictures.h"
 
@@ -121,6 +123,32 @@ TEST_F(SmallDialogs, DepthMapsNamesThePanoramasFiles) {
     EXPECT_FALSE(plat_window_visible(ctx->hDepthMap));
     Click(dlg, CTL_OK);
     EXPECT_EQ(ctx->hDlgDepthMaps, nullptr);
+}
+
+TEST_F(SmallDialogs, DepthMapsCopyAndPasteThroughTheClipboardAsGrey) {
+    int pano = AddTestImage(ctx, ELEM_PANORAMA, 6, 4);
+    ASSERT_GE(pano, 0);
+    SvrImage *pic = ctx->images[pano].pImage;
+    pic->pDepth = (uint8_t *)calloc(6 * 4, 1);
+    for (int x = 0; x < 6; x++)
+        for (int y = 0; y < 4; y++) pic->pDepth[x * 4 + y] = (uint8_t)(40 * x + y);
+    PlatWindow *dlg = Open(CMD_DEPTH_MAPS, &EditorContext::hDlgDepthMaps);
+    Click(dlg, CTL_DEPTH_COPY);
+    // The clipboard holds a 24-bit bottom-up bitmap whose grey is the depth.
+    size_t size = 0;
+    uint8_t *dib = (uint8_t *)plat_clipboard_get_dib(&size);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_GE(size, 40u + 3 * 20);
+    const uint8_t *bottomRowX2 = dib + 40 + 2 * 3; // picture (2, 3), the bottom row
+    EXPECT_EQ(bottomRowX2[0], 83);
+    EXPECT_EQ(bottomRowX2[1], 83);
+    free(dib);
+    std::vector<uint8_t> before(pic->pDepth, pic->pDepth + 24);
+    memset(pic->pDepth, 0, 24);
+    ctx->images[pano].changeFlags = 0;
+    Click(dlg, CTL_DEPTH_PASTE);
+    EXPECT_EQ(std::vector<uint8_t>(pic->pDepth, pic->pDepth + 24), before);
+    EXPECT_TRUE(ctx->images[pano].changeFlags & CHANGE_PIXELS);
 }
 
 TEST_F(SmallDialogs, WizardStepsAndComputerGeneratedSides) {
