@@ -313,20 +313,16 @@ TEST_F(ElementDialogs, SynchronizeFollowsTheShownSideInTheImageEditWindow) {
 
 TEST_F(ElementDialogs, UndoRestoresWhatTheDialogShows) {
     ThreeSides();
-    Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
-    PlatWindow *dlg = ctx->hDlgSides;
+    PlatWindow *dlg = Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
     EditorPushUndo(ctx); // the state a rebuild recorded
     Enter(dlg, CTL_SKEW, "7");
     EditorPushUndo(ctx); // "Apply" rebuilds, which records
     ASSERT_EQ(ctx->images[2].skew, 7);
-    ASSERT_EQ(EditorUndo(ctx), 0);
-    RefreshElementDialogs(ctx);
-    Pump();
+    ASSERT_TRUE(Choose(CMD_UNDO));
     EXPECT_EQ(ctx->images[0].skew, 0);
     EXPECT_EQ(Text(dlg, CTL_SKEW), "0");
-    ASSERT_EQ(EditorRedo(ctx), 0);
-    RefreshElementDialogs(ctx);
-    Pump();
+    ASSERT_TRUE(Choose(CMD_REDO));
+    EXPECT_EQ(ctx->images[0].skew, 7);
     EXPECT_EQ(Text(dlg, CTL_SKEW), "7");
 }
 
