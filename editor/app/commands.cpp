@@ -18,6 +18,9 @@
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
 #include "app/web_export.h"
+#include "dialogs/element_dialogs.h"
+#include "dialogs/hot_spots.h"
+#include "dialogs/small_dialogs.h"
 #include "files/control_read.h"
 #include "files/control_write.h"
 #include "files/edit_list.h"
@@ -142,10 +145,9 @@ void NewDocument(EditorContext *ctx) {
     BusyCursor(ctx, 1);
     if (ctx->imageEditOpen) ToggleImageEdit(ctx);
     if (ctx->thumbnailsOpen) ToggleThumbnails(ctx);
-    /* Closing a dialog is destroying it: each drops its own pending changes then. */
-    PlatWindow **dialogs[] = {&ctx->hDlgSides,    &ctx->hDlgTop,    &ctx->hDlgBottom,
-                              &ctx->hDlgPanorama, &ctx->hDlgSprite, &ctx->hDlgHotSpots,
-                              &ctx->hDlgBalance,  &ctx->hDlgStitch};
+    CloseDocumentDialogs(ctx);
+    /* AutoStitch and Exposure Balance close with the document too. */
+    PlatWindow **dialogs[] = {&ctx->hDlgBalance, &ctx->hDlgStitch};
     for (PlatWindow **dialog : dialogs) DestroyWindow(dialog);
     FreeImageRecord(&ctx->pProjImage);
     if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
@@ -308,6 +310,7 @@ static void Redisplay(EditorContext *ctx) {
     int32_t depth = EditorSuppressUndo(ctx);
     RefreshPanorama(ctx);
     EditorRestoreUndo(ctx, depth);
+    RefreshElementDialogs(ctx);
     ctx->app.modified = 1;
     if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
     UpdateMenus(ctx);
@@ -426,6 +429,39 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_EDIT_IMAGES:
         ToggleImageEdit(ctx);
+        break;
+    case CMD_EDIT_SIDES:
+        ToggleEditSides(ctx);
+        break;
+    case CMD_EDIT_TOP:
+        ToggleEditTop(ctx);
+        break;
+    case CMD_EDIT_BOTTOM:
+        ToggleEditBottom(ctx);
+        break;
+    case CMD_EDIT_PANORAMA:
+        ToggleEditPanorama(ctx);
+        break;
+    case CMD_EDIT_SPRITES:
+        ToggleEditSprite(ctx);
+        break;
+    case CMD_HOT_SPOTS:
+        ToggleHotSpots(ctx);
+        break;
+    case CMD_MAX_AZIMUTH:
+        ToggleMaxAzimuth(ctx);
+        break;
+    case CMD_RESOLUTION:
+        ToggleResolution(ctx);
+        break;
+    case CMD_CAMERA:
+        ToggleCamera(ctx);
+        break;
+    case CMD_DEPTH_MAPS:
+        ToggleDepthMaps(ctx);
+        break;
+    case CMD_WIZARD:
+        ToggleWizard(ctx);
         break;
     case CMD_THUMBNAILS:
         ToggleThumbnails(ctx);

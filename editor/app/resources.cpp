@@ -2,6 +2,8 @@
 // hand cursors of the viewer and the image edit window.
 #include "app/resources.h"
 
+#include "app/dialog_templates.h"
+
 namespace {
 
 #define ITEM(text, command)                                                                        \
@@ -215,6 +217,7 @@ PlatResources make_resources() {
     r.menu_count = 1;
     r.accelerators = kAccelerators;
     r.accelerator_count = (int32_t)(sizeof kAccelerators / sizeof kAccelerators[0]);
+    r.dialogs = EditorDialogTemplates(&r.dialog_count);
     return r;
 }
 
