@@ -69,14 +69,6 @@ SvrImage *MakeThumbnail(const EditorContext *ctx, const ImageEntry *e, int32_t f
     return t;
 }
 
-void SetOuterSize(EditorContext *ctx, int32_t clientW, int32_t clientH, bool bar) {
-    const int32_t frame = plat_metric(PLAT_METRIC_FRAME);
-    const PlatRect at = plat_window_rect(ctx->hThumbnails);
-    plat_window_move(ctx->hThumbnails, at.left, at.top, clientW + 2 * frame,
-                     clientH + 2 * frame + plat_metric(PLAT_METRIC_CAPTION) +
-                         (bar ? plat_metric(PLAT_METRIC_HSCROLL_HEIGHT) : 0));
-}
-
 } // namespace
 
 intptr_t ThumbnailsProc(PlatWindow *window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
@@ -176,7 +168,8 @@ int ThumbnailsToggle(EditorContext *ctx) {
         st->thumbs[i].selected = st->thumbs[i].image == ctx->curImage;
     ctx->thumbnailsOpen = 1;
     const bool bar = st->totalWidth > kMaxOpenWidth;
-    SetOuterSize(ctx, bar ? kMaxOpenWidth : st->totalWidth, 100, bar);
+    plat_scroll_show(ctx->hThumbnails, PLAT_SB_HORZ, bar);
+    SetClientSize(ctx->hThumbnails, bar ? kMaxOpenWidth : st->totalWidth, 100);
     ThumbnailsResize(ctx, bar ? kMaxOpenWidth : st->totalWidth, 100);
     plat_window_show(ctx->hThumbnails, 1);
     plat_window_update(ctx->hThumbnails);
@@ -209,7 +202,7 @@ void ThumbnailsResize(EditorContext *ctx, int32_t width, int32_t height) {
         plat_scroll_show(w, PLAT_SB_HORZ, 0);
         if (st->totalWidth >= 2 && st->totalWidth != width) {
             width = st->totalWidth;
-            SetOuterSize(ctx, width, height, false);
+            SetClientSize(w, width, height);
         }
     }
     st->visibleWidth = width;

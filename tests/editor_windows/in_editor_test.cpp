@@ -36,6 +36,10 @@ TEST_F(ImageWindowsInEditor, EditImagesShowsThePictureAndADragMovesTheLeftClipEd
     EXPECT_TRUE(Checked(CMD_EDIT_IMAGES));
     PlatWindow *edit = ctx()->hImageEdit;
     EXPECT_TRUE(plat_window_visible(edit));
+    int w = 0, h = 0;
+    plat_window_client_size(edit, &w, &h);
+    EXPECT_EQ(w, 60);
+    EXPECT_EQ(h, 40);
     for (auto [x, y] : {std::pair{20, 10}, {0, 1}, {49, 38}})
         EXPECT_EQ(Shown(x, y), TestColor(x, y));
 
@@ -83,6 +87,10 @@ TEST_F(ImageWindowsInEditor, ThumbnailsOpenFromTheMenuAndTheirTimerRuns) {
     EXPECT_TRUE(Checked(CMD_THUMBNAILS));
     EXPECT_TRUE(plat_window_visible(ctx()->hThumbnails));
     EXPECT_EQ(ctx()->thumbnails.count, 2);
+    int w = 0, h = 0;
+    plat_window_client_size(ctx()->hThumbnails, &w, &h);
+    EXPECT_EQ(w, 2 * (100 * 40 / 20 + 3));
+    EXPECT_EQ(h, 100);
     ASSERT_TRUE(Choose(CMD_THUMBNAILS));
     EXPECT_FALSE(plat_window_visible(ctx()->hThumbnails));
 }
