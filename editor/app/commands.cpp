@@ -127,8 +127,7 @@ void ToggleThumbnails(EditorContext *ctx) {
 
 void NewDocument(EditorContext *ctx) {
     BusyCursor(ctx, 1);
-    if (ctx->imageEditOpen) ToggleImageEdit(ctx);
-    if (ctx->thumbnailsOpen) ToggleThumbnails(ctx);
+    CloseImageWindows(ctx);
     FreeImageRecord(&ctx->pProjImage);
     if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
     ctx->hPanorama = nullptr;

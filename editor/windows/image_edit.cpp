@@ -12,6 +12,7 @@
 #include "windows/edit_pane.h"
 #include "windows/link_plane.h"
 #include "windows/paste.h"
+#include "windows/thumbnails.h"
 #include "windows/window_record.h"
 
 namespace {
@@ -96,6 +97,12 @@ int ImageEditToggle(EditorContext *ctx) {
         return SVR_OK;
     }
     return OpenWindow(ctx);
+}
+
+void CloseImageWindows(EditorContext *ctx) {
+    if (ctx->depthMap.open) DepthMapToggle(ctx);
+    if (ctx->imageEditOpen) ImageEditToggle(ctx);
+    if (ctx->thumbnailsOpen) ThumbnailsToggle(ctx);
 }
 
 void ImageEditSelect(EditorContext *ctx, int32_t index, int turnView) {

@@ -80,7 +80,7 @@ TEST_F(ImageWindowsInEditor, CopyThenPasteWithEnterRestoresThePicture) {
     EXPECT_EQ(side->changeFlags & CHANGE_PIXELS, CHANGE_PIXELS);
 }
 
-TEST_F(ImageWindowsInEditor, ThumbnailsOpenFromTheMenuAndTheirTimerRuns) {
+TEST_F(ImageWindowsInEditor, ThumbnailsOpenFromTheMenuAtTheStripsSize) {
     StartWithSide(40, 20);
     ASSERT_GE(AddTestImage(ctx(), ELEM_SIDE, 40, 20), 0);
     ASSERT_TRUE(Choose(CMD_THUMBNAILS));
