@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/menu_state.h"
 #include "app/message_box.h"
 #include "windows/depth_map.h"
 #include "windows/edit_display.h"
@@ -92,11 +93,13 @@ void ImageEditResetState(EditorContext *ctx) {
 }
 
 int ImageEditToggle(EditorContext *ctx) {
-    if (ctx->imageEditOpen) {
+    int status = SVR_OK;
+    if (ctx->imageEditOpen)
         CloseWindow(ctx);
-        return SVR_OK;
-    }
-    return OpenWindow(ctx);
+    else
+        status = OpenWindow(ctx);
+    UpdateMenus(ctx); // also when the window's close button or Esc closed it
+    return status;
 }
 
 void CloseImageWindows(EditorContext *ctx) {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/menu_state.h"
 #include "app/message_box.h"
 #include "windows/edit_pane.h"
 #include "windows/image_edit.h"
@@ -67,6 +68,39 @@ SvrImage *MakeThumbnail(const EditorContext *ctx, const ImageEntry *e, int32_t f
         }
     }
     return t;
+}
+
+int Toggle(EditorContext *ctx) {
+    ThumbnailsState *st = &ctx->thumbnails;
+    if (ctx->thumbnailsOpen) {
+        if (plat_window_valid(ctx->hThumbnails)) {
+            plat_timer_kill(ctx->hThumbnails, THUMBNAILS_TIMER);
+            plat_window_show(ctx->hThumbnails, 0);
+        }
+        FreeOutputWindow(&ctx->pThumbWin);
+        ctx->thumbnailsOpen = 0;
+        return SVR_OK;
+    }
+    if (ctx->nImages <= 0 || !plat_window_valid(ctx->hThumbnails)) return SVR_OK;
+    const int32_t n = ctx->nImages < THUMB_MAX ? ctx->nImages : THUMB_MAX;
+    const SvrStatus status = OpenWindowRecord(ctx, ctx->hThumbnails, 64 * n, 64, &ctx->pThumbWin);
+    if (status != SVR_OK) {
+        EditorWarningBox("Could not open edit window, status=%d\n", status);
+        return status;
+    }
+    ThumbnailsResetState(ctx);
+    ThumbnailsLayout(ctx, 100, 0);
+    for (int32_t i = 0; i < st->count; i++)
+        st->thumbs[i].selected = st->thumbs[i].image == ctx->curImage;
+    ctx->thumbnailsOpen = 1;
+    const bool bar = st->totalWidth > kMaxOpenWidth;
+    plat_scroll_show(ctx->hThumbnails, PLAT_SB_HORZ, bar);
+    SetClientSize(ctx->hThumbnails, bar ? kMaxOpenWidth : st->totalWidth, 100);
+    ThumbnailsResize(ctx, bar ? kMaxOpenWidth : st->totalWidth, 100);
+    plat_window_show(ctx->hThumbnails, 1);
+    plat_window_update(ctx->hThumbnails);
+    plat_timer_set(ctx->hThumbnails, THUMBNAILS_TIMER, 100);
+    return SVR_OK;
 }
 
 } // namespace
@@ -145,36 +179,9 @@ void ThumbnailsLayout(EditorContext *ctx, int32_t height, int32_t scroll) {
 }
 
 int ThumbnailsToggle(EditorContext *ctx) {
-    ThumbnailsState *st = &ctx->thumbnails;
-    if (ctx->thumbnailsOpen) {
-        if (plat_window_valid(ctx->hThumbnails)) {
-            plat_timer_kill(ctx->hThumbnails, THUMBNAILS_TIMER);
-            plat_window_show(ctx->hThumbnails, 0);
-        }
-        FreeOutputWindow(&ctx->pThumbWin);
-        ctx->thumbnailsOpen = 0;
-        return SVR_OK;
-    }
-    if (ctx->nImages <= 0 || !plat_window_valid(ctx->hThumbnails)) return SVR_OK;
-    const int32_t n = ctx->nImages < THUMB_MAX ? ctx->nImages : THUMB_MAX;
-    const SvrStatus status = OpenWindowRecord(ctx, ctx->hThumbnails, 64 * n, 64, &ctx->pThumbWin);
-    if (status != SVR_OK) {
-        EditorWarningBox("Could not open edit window, status=%d\n", status);
-        return status;
-    }
-    ThumbnailsResetState(ctx);
-    ThumbnailsLayout(ctx, 100, 0);
-    for (int32_t i = 0; i < st->count; i++)
-        st->thumbs[i].selected = st->thumbs[i].image == ctx->curImage;
-    ctx->thumbnailsOpen = 1;
-    const bool bar = st->totalWidth > kMaxOpenWidth;
-    plat_scroll_show(ctx->hThumbnails, PLAT_SB_HORZ, bar);
-    SetClientSize(ctx->hThumbnails, bar ? kMaxOpenWidth : st->totalWidth, 100);
-    ThumbnailsResize(ctx, bar ? kMaxOpenWidth : st->totalWidth, 100);
-    plat_window_show(ctx->hThumbnails, 1);
-    plat_window_update(ctx->hThumbnails);
-    plat_timer_set(ctx->hThumbnails, THUMBNAILS_TIMER, 100);
-    return SVR_OK;
+    const int status = Toggle(ctx);
+    UpdateMenus(ctx); // also when the window's close button closed it
+    return status;
 }
 
 void ThumbnailsResize(EditorContext *ctx, int32_t width, int32_t height) {

@@ -124,3 +124,23 @@ TEST_F(ImageWindowsInEditor, UndoTakesBackTheDragButNotThePaintOrItsChangeMark) 
     EXPECT_NE(Shown(9, 10), TestColor(9, 10));   // the guide line back at clip x 10
     EXPECT_EQ(Shown(19, 10), TestColor(19, 10));
 }
+
+TEST_F(ImageWindowsInEditor, TheFramesCloseButtonClosesAndUnchecksTheMenuItem) {
+    StartWithSide(40, 20);
+    struct Case {
+        int command;
+        PlatWindow *EditorContext::*window;
+    } cases[] = {{CMD_EDIT_IMAGES, &EditorContext::hImageEdit},
+                 {CMD_THUMBNAILS, &EditorContext::hThumbnails}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Choose(c.command));
+        ASSERT_TRUE(Checked(c.command));
+        plat_test_close(ctx()->*c.window);
+        Pump();
+        EXPECT_FALSE(plat_window_visible(ctx()->*c.window));
+        EXPECT_FALSE(Checked(c.command));
+        EXPECT_TRUE(Choose(c.command)); // and opens again
+        EXPECT_TRUE(plat_window_visible(ctx()->*c.window));
+    }
+}
