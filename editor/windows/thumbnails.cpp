@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
+
 #include "app/menu_state.h"
 #include "app/message_box.h"
 #include "windows/edit_pane.h"
@@ -29,6 +31,14 @@ int32_t PictureWidth(const ImageEntry *e, int32_t h) {
     if (!p || p->rowLength <= 0 || p->nRows <= 0) return 1;
     const int64_t w = (int64_t)h * (p->nRows / Frames(e)) / p->rowLength;
     return w > 0 ? (int32_t)w : 1;
+}
+
+// Undo restores geometry by table slot and leaves the pictures where they are, so the saved
+// states swap too: each picture keeps its own history.
+void SwapInHistory(UndoStack *stack, int32_t i, int32_t j) {
+    for (int32_t s = 0; s < EDITOR_UNDO_SLOTS; s++)
+        if (i < stack->states[s].nImages && j < stack->states[s].nImages)
+            std::swap(stack->images[s][i], stack->images[s][j]);
 }
 
 bool Swappable(const ImageEntry *a, const ImageEntry *b) {
@@ -306,9 +316,9 @@ void ThumbnailsMouseMove(EditorContext *ctx, int32_t x, int32_t y, int buttonDow
     Thumbnail *a = &st->thumbs[from], *b = &st->thumbs[over];
     ImageEntry *ea = &ctx->images[a->image], *eb = &ctx->images[b->image];
     if (!Swappable(ea, eb)) return;
-    const ImageEntry swap = *ea;
-    *ea = *eb;
-    *eb = swap;
+    std::swap(*ea, *eb);
+    SwapInHistory(&ctx->undoStack, a->image, b->image);
+    SwapInHistory(&ctx->redoStack, a->image, b->image);
     const int32_t animate = a->animate, frame = a->frame;
     a->animate = b->animate;
     a->frame = b->frame;
