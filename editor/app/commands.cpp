@@ -143,8 +143,7 @@ void ToggleThumbnails(EditorContext *ctx) {
 
 void NewDocument(EditorContext *ctx) {
     BusyCursor(ctx, 1);
-    if (ctx->imageEditOpen) ToggleImageEdit(ctx);
-    if (ctx->thumbnailsOpen) ToggleThumbnails(ctx);
+    CloseImageWindows(ctx);
     CloseDocumentDialogs(ctx);
     /* AutoStitch and Exposure Balance close with the document too. */
     PlatWindow **dialogs[] = {&ctx->hDlgBalance, &ctx->hDlgStitch};

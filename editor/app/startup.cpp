@@ -124,6 +124,7 @@ void TearDownKernelObjects(EditorContext *ctx) {
     PlatWindow **dialogs[] = {&ctx->hDlgCamera,   &ctx->hDlgMaxAzimuth, &ctx->hDlgResolution,
                               &ctx->hDlgHotSpots, &ctx->hDlgStitch,     &ctx->hDlgBalance};
     for (PlatWindow **d : dialogs) DestroyWindow(d);
+    CloseImageWindows(ctx);
     if (ctx->hObject) SvrDeleteObject(ctx->hObject);
     ctx->hObject = nullptr;
     if (ctx->hView) SvrDestroyView(ctx->hView);
