@@ -1,6 +1,10 @@
 // tsvrender decode: reads one plane of an image file through the kernel's readers,
 // writes it as a PNG in picture orientation and prints the image record as JSON.
-#include "cli.h"
+#include "args.h"
+#include "json.h"
+#include "panorama_load.h"
+#include "picture_output.h"
+#include "status_text.h"
 
 #include <cstdio>
 #include <cstring>

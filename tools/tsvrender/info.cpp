@@ -1,6 +1,9 @@
 // tsvrender info: loads a control file (or a single panoramic image) with the kernel's
 // reader and prints the panorama record as one JSON object.
-#include "cli.h"
+#include "args.h"
+#include "json.h"
+#include "panorama_load.h"
+#include "status_text.h"
 
 #include <cstdio>
 #include <string>

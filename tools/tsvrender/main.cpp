@@ -1,6 +1,6 @@
 // tsvrender: the kernel's command-line front end.
-#include "cli.h"
 #include "commands.h"
+#include "tsv32.h"
 
 #include <cstdio>
 #include <cstring>

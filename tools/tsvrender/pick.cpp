@@ -1,6 +1,9 @@
 // tsvrender pick: loads a control file and prints the link under a direction, or under
 // a window point of a view, with its link value.
-#include "cli.h"
+#include "args.h"
+#include "json.h"
+#include "panorama_load.h"
+#include "status_text.h"
 
 #include <cmath>
 #include <cstdio>

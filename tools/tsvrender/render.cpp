@@ -5,7 +5,11 @@
 // The run is split so that options can be added in one place each: parse_render
 // fills a RenderJob, open_panorama (cli.h) builds the panorama, render_view renders and
 // writes one view.
-#include "cli.h"
+#include "args.h"
+#include "json.h"
+#include "panorama_load.h"
+#include "picture_output.h"
+#include "status_text.h"
 #include "compose.h"
 
 #include <cmath>
