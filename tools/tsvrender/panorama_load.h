@@ -1,4 +1,4 @@
-// Loading the panorama that a subcommand works on.
+// Loading the panorama that a subcommand works on, and aiming views at it.
 #ifndef TSVRENDER_PANORAMA_LOAD_H
 #define TSVRENDER_PANORAMA_LOAD_H
 
@@ -8,5 +8,17 @@
 // picture into it, its pictures as 24-bit colour when read24, else 8-bit colour-mapped.
 // On failure *pano may hold a partly built record for SvrDestroyPanorama.
 SvrStatus open_panorama(const char *file, int mode, bool read24, SvrPanorama **pano);
+
+// The kernel reads a path as a control file when its extension holds ".pan".
+bool is_control_file(const char *file);
+
+// Reports a failed open_panorama on stderr, naming the file that failed with the reason.
+void report_load_failure(const char *file, SvrStatus status);
+
+// Sets the view to look at azimuth and elevation (degrees, positive below the horizon)
+// with the field of view. Sphere views turn their frame as well (so that an elevation
+// of 90 looks straight down) and roll by `twist`.
+void aim_view(SvrView *view, double azimuth, double elevation, double twist, double fov,
+              bool sphere);
 
 #endif

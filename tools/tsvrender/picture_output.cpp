@@ -1,41 +1,128 @@
 #include "picture_output.h"
 
+#include <jpeglib.h>
 #include <png.h>
 
+#include <cctype>
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
-static bool write_png(const std::string &path, int width, int height, int colorType, int channels,
-                      const std::vector<uint8_t> &pixels) {
-    if (width <= 0 || height <= 0 || pixels.size() < (size_t)width * height * channels)
-        return false;
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return false;
+namespace {
+
+std::string lower_extension(const std::string &path) {
+    const size_t dot = path.rfind('.'), slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot);
+    for (char &c : ext) c = (char)tolower((unsigned char)c);
+    return ext;
+}
+
+bool write_png(FILE *f, int width, int height, int channels, const std::vector<uint8_t> &pixels) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        fclose(f);
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8,
+                 channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, (png_const_bytep)&pixels[(size_t)y * width * channels]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    return true;
 }
 
-bool write_png_rgb(const std::string &path, int width, int height,
-                   const std::vector<uint8_t> &rgb) {
-    return write_png(path, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    jmp_buf back;
+};
+
+void jpeg_failed(j_common_ptr cinfo) {
+    longjmp(((JpegFailure *)cinfo->err)->back, 1);
 }
 
-bool write_png_grey(const std::string &path, int width, int height,
-                    const std::vector<uint8_t> &grey) {
-    return write_png(path, width, height, PNG_COLOR_TYPE_GRAY, 1, grey);
+bool write_jpeg(FILE *f, int width, int height, int channels, int quality,
+                const std::vector<uint8_t> &pixels) {
+    jpeg_compress_struct cinfo;
+    JpegFailure failure;
+    cinfo.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpeg_failed;
+    if (setjmp(failure.back)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = (JDIMENSION)width;
+    cinfo.image_height = (JDIMENSION)height;
+    cinfo.input_components = channels;
+    cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = (JSAMPROW)&pixels[(size_t)cinfo.next_scanline * width * channels];
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+bool picture_target(const std::string &path, int quality, PictureTarget &out, std::string &error) {
+    out.path = path;
+    out.quality = quality;
+    const std::string ext = lower_extension(path);
+    if (path == "-" || ext == ".png") {
+        out.format = PictureFormat::kPng;
+    } else if (ext == ".jpg" || ext == ".jpeg") {
+        out.format = PictureFormat::kJpeg;
+    } else {
+        error = "cannot write '" + path + "': the format follows the extension, and " +
+                (ext.empty() ? std::string("it has none") : "'" + ext + "' is not one") +
+                " that tsvrender writes (.png, .jpg, .jpeg, or '-' for PNG on standard output)";
+        return false;
+    }
+    return true;
+}
+
+std::string numbered_path(const std::string &path, int index) {
+    const std::string ext = lower_extension(path);
+    char suffix[16];
+    snprintf(suffix, sizeof suffix, "-%03d", index);
+    return path.substr(0, path.size() - ext.size()) + suffix +
+           path.substr(path.size() - ext.size());
+}
+
+bool write_picture(const PictureTarget &target, int width, int height, int channels,
+                   const std::vector<uint8_t> &pixels, std::string &error) {
+    if (width <= 0 || height <= 0 || pixels.size() < (size_t)width * height * channels) {
+        error = "the picture is empty";
+        return false;
+    }
+    const bool toStdout = target.path == "-";
+    FILE *f = toStdout ? stdout : fopen(target.path.c_str(), "wb");
+    if (!f) {
+        error = "cannot write '" + target.path + "': " + strerror(errno);
+        return false;
+    }
+    bool ok = target.format == PictureFormat::kJpeg
+                  ? write_jpeg(f, width, height, channels, target.quality, pixels)
+                  : write_png(f, width, height, channels, pixels);
+    errno = 0;
+    ok = (toStdout ? fflush(f) == 0 : fclose(f) == 0) && ok;
+    if (!ok)
+        error = "cannot write '" + target.path + "'" +
+                (errno ? std::string(": ") + strerror(errno) : std::string());
+    return ok;
 }
 
 static void put_pixel(uint8_t *rgb, const uint8_t *src, int bytesPerPixel, const uint8_t *colorMap,
