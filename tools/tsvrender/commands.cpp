@@ -7,6 +7,7 @@
 #include <vector>
 
 int cmd_version(const Args &args);
+int cmd_check(const Args &args);
 int cmd_decode(const Args &args);
 int cmd_info(const Args &args);
 int cmd_pick(const Args &args);
@@ -33,6 +34,12 @@ const OptionSpec kDecodeOptions[] = {
      "write the plane as a picture: .png, .jpg or .jpeg, '-' for PNG on "
      "standard output (no record is printed then)"},
     {"quality", kValue, "N", "JPEG quality, 1 to 100 (default 90)"},
+    {nullptr, kFlag, nullptr, nullptr}};
+
+const OptionSpec kCheckOptions[] = {
+    {"strict", kFlag, nullptr, "fail (exit 1) on warnings as well as on errors"},
+    {"sphere", kFlag, nullptr,
+     "check as a spherical panorama (no cut to the sides' extent; default cylindrical)"},
     {nullptr, kFlag, nullptr, nullptr}};
 
 const OptionSpec kInfoOptions[] = {
@@ -124,6 +131,16 @@ const Command kCommands[] = {
      "render demo.pan -o strip.jpg --views 12 --size 320x240 --antialias\n"
      "render demo.pan -o - --sprites --time 1500 | display",
      cmd_render},
+    {"check", "check a control file and report its faults line by line",
+     "check FILE.pan [--strict] [--sphere]",
+     "Reads a control file as the kernel's reader does and reports, as FILE:LINE: "
+     "error|warning: TEXT, everything that makes it fail or read otherwise than meant: "
+     "sections out of place, unknown keywords and options, pictures that are missing or "
+     "unreadable, sides that do not make a full circle, link ids out of range or defined "
+     "twice, values the reader clamps, lines longer than 254 characters. Pictures are "
+     "decoded as the kernel would decode them. Exit 0 when there are no errors, 1 with "
+     "errors (or with warnings under --strict); prints nothing for a clean file.",
+     kCheckOptions, "check demo.pan\ncheck demo.pan --strict && echo clean", cmd_check},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

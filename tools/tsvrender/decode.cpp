@@ -98,7 +98,7 @@ int decode_panorama(const char *file, const char *kindName, int kind, int depth,
     SvrPanorama *pano = nullptr;
     SvrStatus status = open_panorama(file, 0, depth == 24, &pano);
     if (status != SVR_OK) {
-        report_load_failure(file, status);
+        report_load_failure(file, status, 0);
         SvrDestroyPanorama(pano);
         return 1;
     }

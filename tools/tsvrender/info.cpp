@@ -114,7 +114,7 @@ int cmd_info(const Args &args) {
     SvrPanorama *pano = nullptr;
     SvrStatus status = open_panorama(file, mode, depth == 24, &pano);
     if (status != SVR_OK) {
-        report_load_failure(file, status);
+        report_load_failure(file, status, mode);
         SvrDestroyPanorama(pano);
         return 1;
     }

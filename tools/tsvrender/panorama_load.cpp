@@ -1,6 +1,10 @@
 #include "panorama_load.h"
 
+#include "control_check.h"
+#include "quiet_stderr.h"
 #include "status_text.h"
+
+#include <cstdio>
 
 #include <cctype>
 #include <string>
@@ -20,11 +24,29 @@ bool is_control_file(const char *file) {
     return ext.find(".pan", dot) != std::string::npos;
 }
 
-void report_load_failure(const char *file, SvrStatus status) {
-    if (SVR_STATUS_CODE(status) == SVR_ERR_IMAGE_FILE && is_control_file(file))
-        report_failure(file, status);
+SvrStatus load_quietly(const char *file, int mode) {
+    QuietStderr quiet;
+    SvrPanorama *pano = nullptr;
+    const SvrStatus status = open_panorama(file, mode, true, &pano);
+    SvrDestroyPanorama(pano);
+    return status;
+}
+
+void report_load_failure(const char *file, SvrStatus status, int mode) {
+    // A picture inside a control file failed: the file's own problem is no reason.
+    const bool control = is_control_file(file) && file_problem(file).empty();
+    if (control && SVR_STATUS_CODE(status) == SVR_ERR_IMAGE_FILE)
+        report_failure(file, status, status_meaning(status));
     else
         report_failure(file, status);
+    if (!control) return;
+    CheckOptions options;
+    options.sphere = mode == 1;
+    std::vector<Diagnostic> found;
+    std::string error;
+    if (!check_control_file(file, options, found, error)) return;
+    for (const Diagnostic &d : found)
+        if (d.error) fprintf(stderr, "%s\n", diagnostic_text(file, d).c_str());
 }
 
 void aim_view(SvrView *view, double azimuth, double elevation, double twist, double fov,

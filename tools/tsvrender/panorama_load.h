@@ -12,8 +12,13 @@ SvrStatus open_panorama(const char *file, int mode, bool read24, SvrPanorama **p
 // The kernel reads a path as a control file when its extension holds ".pan".
 bool is_control_file(const char *file);
 
-// Reports a failed open_panorama on stderr, naming the file that failed with the reason.
-void report_load_failure(const char *file, SvrStatus status);
+// Loads the file as open_panorama does (24-bit) with the kernel's warnings held back,
+// and releases it: the kernel's verdict alone.
+SvrStatus load_quietly(const char *file, int mode);
+
+// Reports a failed open_panorama on stderr, naming the file that failed with the reason;
+// for a control file also the lines that the checker finds at fault.
+void report_load_failure(const char *file, SvrStatus status, int mode);
 
 // Sets the view to look at azimuth and elevation (degrees, positive below the horizon)
 // with the field of view. Sphere views turn their frame as well (so that an elevation

@@ -43,7 +43,7 @@ int cmd_pick(const Args &args) {
     SvrPanorama *pano = nullptr;
     SvrStatus status = open_panorama(file, sphere ? 1 : 0, false, &pano);
     if (status != SVR_OK) {
-        report_load_failure(file, status);
+        report_load_failure(file, status, sphere ? 1 : 0);
         SvrDestroyPanorama(pano);
         return 1;
     }

@@ -183,7 +183,7 @@ int cmd_render(const Args &args) {
     const int mode = job.sphere ? 1 : 0;
     SvrStatus status = open_panorama(job.file.c_str(), mode, !job.eightBit, &pano);
     if (status != SVR_OK) {
-        report_load_failure(job.file.c_str(), status);
+        report_load_failure(job.file.c_str(), status, mode);
         SvrDestroyPanorama(pano);
         return 1;
     }
