@@ -196,17 +196,17 @@ struct Checker {
         return candidates.size() == 4 ? candidates[1] : candidates.back();
     }
 
-    // Reads the picture as the reader would; reports it when that fails.
-    void picture(int line, const std::string &name, bool sprite) {
+    // Reads the picture as the reader would; reports it and returns false when that fails.
+    bool picture(int line, const std::string &name, bool sprite) {
         const bool quoted = name.find_first_of("\"'") != std::string::npos;
         const std::string quoteNote =
             quoted ? " (the quotes are part of the name as the reader takes it: names are "
                      "written without quotes, blanks and all)"
                    : "";
-        if (name.empty()) return;
+        if (name.empty()) return true;
         if (!options.readPictures) {
             if (quoted) warn(line, "picture '" + name + "'" + quoteNote);
-            return;
+            return true;
         }
         const std::string path = resolve(name);
         SvrImage img{};
@@ -229,6 +229,7 @@ struct Checker {
                            "so it is empty");
         else if (quoted)
             warn(line, "picture '" + name + "'" + quoteNote);
+        return status == SVR_OK;
     }
 
     void options_of(int line, const Line &l, bool linkValue, bool spriteLine) {
@@ -396,10 +397,10 @@ struct Checker {
         }
         in_sprites(line, "a side line");
         outside_inner(line, "a side line");
-        picture(line, name, false);
+        const bool read = picture(line, name, false);
         const double extent = maxAngle > 0 ? maxAngle : 360;
         const double a = left + right;
-        if (!options.sphere && outer) {
+        if (!options.sphere && outer && read) {
             if (angleSum >= extent)
                 warn(line, "side '" + name + "' starts at " + degrees(angleSum) +
                                " degrees, where the panorama of " + degrees(extent) +
@@ -610,7 +611,10 @@ struct Checker {
                                  "' is not closed (the reader accepts that at the end of the "
                                  "file)");
         }
-        if (options.sphere) return;
+        // The kernel refuses a file with errors: how it would cut it is beside the point.
+        const bool refused =
+            std::any_of(out.begin(), out.end(), [](const Diagnostic &d) { return d.error; });
+        if (options.sphere || refused) return;
         if (!sawColour) {
             error(0, "no colour picture: a 'begin_color' section with a panoramic picture or "
                      "sides is needed");
