@@ -429,7 +429,9 @@ struct Checker {
         const size_t layoutAt = rest.find_last_of(" \t");
         const std::string name =
             layoutAt == std::string::npos ? "" : trimmed(rest.substr(0, layoutAt));
-        if (name.empty()) {
+        // The live video source reads nothing, whatever the rest of the line says.
+        const bool video = contains(l.head, "marlovideo");
+        if (name.empty() && !video) {
             error(line, "a sprite line is a picture, a frame layout (X, X*Y or T*X*Y) and a "
                         "behaviour number, then its options: '" +
                             front + "' leaves no picture");
@@ -439,17 +441,17 @@ struct Checker {
         const std::string behavior = front.substr(behaviorAt + 1);
         bool layoutOk = !layout.empty();
         for (char c : layout) layoutOk = layoutOk && (isdigit((unsigned char)c) || c == '*');
-        if (!layoutOk) warn(line, "frame layout '" + layout + "' is not X, X*Y or T*X*Y");
+        if (!layoutOk && !video)
+            warn(line, "frame layout '" + layout + "' is not X, X*Y or T*X*Y");
         bool whole = false;
         number(behavior, &whole);
-        if (!whole || behavior.find_first_of(".eE") != std::string::npos)
+        if (!video && (!whole || behavior.find_first_of(".eE") != std::string::npos))
             warn(line, "behaviour '" + behavior + "' is not a whole number: the reader takes " +
                            std::to_string(atoi(behavior.c_str())));
         double v;
         if (option_value(l.text, "Size=", v) && !(v > 0))
             warn(line, "Size=" + degrees(v) + " is not above 0: the reader uses 1");
-        if (contains(l.head, "marlovideo")) return "a sprite line";
-        picture(line, name, true);
+        if (!video) picture(line, name, true);
 
         const int index = std::min(spriteIndex, kMaxSprites - 1);
         if (spriteIndex >= kMaxSprites && kind == SVR_PLANE_COLOR)
