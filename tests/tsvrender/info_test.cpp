@@ -73,3 +73,15 @@ TEST(TsvrenderInfo, DecodeWritesTheAssembledPlane) {
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.err.find("depth plane is empty"), std::string::npos) << none.err;
 }
+
+TEST(TsvrenderInfo, JsonStaysValidForAnyBytesInALinkValue) {
+    // Latin-1 letters, a control character and quotes: escaped, never passed through.
+    const std::string path = write_control("link_value 7 caf\xe9 \x01 \"q\\\" \xe2\x82\xac\n"
+                                           "begin_color\npan.tif panorama\nend\n",
+                                           "bytes.pan");
+    ToolRun run = run_tsvrender("info '" + path + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"7\": \"caf\\u00e9 \\u0001 \\\"q\\\\\\\" \xe2\x82\xac\""),
+              std::string::npos)
+        << run.out;
+}
