@@ -135,3 +135,15 @@ TEST(TsvrenderConventions, DashWritesPngToStandardOutput) {
     EXPECT_EQ(picture.width, 40);
     EXPECT_EQ(picture.height, 30);
 }
+
+TEST(TsvrenderConventions, ProgressShowsOnATerminalOnly) {
+    const std::string views = "render demo.pan --views 3 --size 32x24 -o " + scratch_path("p.png");
+    const ToolRun piped = run_tsvrender(views, demo_project());
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    const ToolRun terminal = run_tsvrender_on_terminal(views, demo_project());
+    ASSERT_EQ(terminal.exitCode, 0) << terminal.out;
+    EXPECT_NE(terminal.out.find("\rtsvrender render: 3/3 views, "), std::string::npos)
+        << terminal.out;
+    EXPECT_NE(terminal.out.find(" left"), std::string::npos) << terminal.out;
+}

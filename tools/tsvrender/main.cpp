@@ -16,27 +16,29 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string first = argv[1];
-    if (first == "-h" || first == "--help" || first == "help") {
-        const Command *c = argc > 2 && first == "help" ? find_command(argv[2]) : nullptr;
-        if (c)
-            print_command_help(*c, stdout);
-        else
-            print_overview(stdout);
+    if (first == "-h" || first == "--help" || (first == "help" && argc == 2)) {
+        print_overview(stdout);
         return 0;
     }
     if (first == "--version") {
         printf("%s\n", version_text().c_str());
         return 0;
     }
-    const Command *command = find_command(first);
+    const bool helpFor = first == "help";
+    const std::string name = helpFor ? argv[2] : first;
+    const Command *command = find_command(name);
     if (!command) {
         std::vector<std::string> names;
         for (const Command *c = kCommands; c->name; ++c) names.push_back(c->name);
-        const std::string near = closest_name(first, names);
-        fprintf(stderr, "tsvrender: '%s' is not a tsvrender command.%s\n", first.c_str(),
+        const std::string near = closest_name(name, names);
+        fprintf(stderr, "tsvrender: '%s' is not a tsvrender command.%s\n", name.c_str(),
                 near.empty() ? "" : (" Did you mean '" + near + "'?").c_str());
         fprintf(stderr, "Run 'tsvrender --help' for the list of commands.\n");
         return 2;
+    }
+    if (helpFor) {
+        print_command_help(*command, stdout);
+        return 0;
     }
     Args args;
     std::string error;
