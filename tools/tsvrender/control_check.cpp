@@ -400,7 +400,7 @@ struct Checker {
         const bool read = picture(line, name, false);
         const double extent = maxAngle > 0 ? maxAngle : 360;
         const double a = left + right;
-        if (!options.sphere && outer && read) {
+        if (!options.sphere && read) {
             if (angleSum >= extent)
                 warn(line, "side '" + name + "' starts at " + degrees(angleSum) +
                                " degrees, where the panorama of " + degrees(extent) +
@@ -412,7 +412,7 @@ struct Checker {
         }
         if (!firstSideLine) firstSideLine = line;
         angleSum += a;
-        if (outer && kind == SVR_PLANE_COLOR) sawColour = true;
+        if (kind == SVR_PLANE_COLOR) sawColour = true;
         sawSide = true;
         return "a side picture";
     }
@@ -590,7 +590,7 @@ struct Checker {
                                 std::to_string(firstSideLine) +
                                 "): the panoramic picture comes first");
             picture(line, head, false);
-            if (outer && kind == SVR_PLANE_COLOR) sawColour = true;
+            if (kind == SVR_PLANE_COLOR) sawColour = true;
             return "a panoramic picture";
         }
         if (!namesImage) {
