@@ -1,10 +1,11 @@
 // Any bytes as a control file for tsvrender's checker, beside tiny pictures it can name
-// (tiny_pictures.h). Besides never failing itself, the checker must never call an
+// (fuzz_pictures.h). Besides never failing itself, the checker must never call an
 // error what the kernel's reader accepts, and its lines must lie in the file.
 #include "control_check.h"
-#include "tiny_pictures.h"
+#include "fuzz_pictures.h"
 #include "tsv32.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const std::string path = tiny_pictures_path("fuzz_control_check", "in.pan");
+    static const std::string path = fuzz_picture_folder() + "/in.pan";
     const std::string text((const char *)data, size);
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) abort();

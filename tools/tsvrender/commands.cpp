@@ -12,6 +12,7 @@ int cmd_decode(const Args &args);
 int cmd_info(const Args &args);
 int cmd_pick(const Args &args);
 int cmd_render(const Args &args);
+int cmd_export(const Args &args);
 
 namespace {
 
@@ -89,8 +90,18 @@ const OptionSpec kRenderOptions[] = {
     {"quality", kValue, "N", "JPEG quality, 1 to 100 (default 90)"},
     {nullptr, kFlag, nullptr, nullptr}};
 
+const OptionSpec kExportOptions[] = {
+    {"o", kValue, "FOLDER", "the folder to write, made when missing (required)"},
+    {"sphere", kFlag, nullptr, "export as a spherical panorama (default cylindrical)"},
+    {"follow", kFlag, nullptr,
+     "export the panoramas that its links name as well, each in a folder beside it"},
+    {"quality", kValue, "N", "JPEG quality of the tiles, 1 to 100 (default 95)"},
+    {"tile", kValue, "PIXELS", "largest tile side in pixels, 256 to 4096 (default 2048)"},
+    {nullptr, kFlag, nullptr, nullptr}};
+
 } // namespace
 
+// One entry per command: adding one is a line here and its cmd_ function.
 const Command kCommands[] = {
     {"version", "print the tool's and the kernel's version as JSON", "version",
      "Prints {\"tool\": ..., \"kernel\": ...}. 'tsvrender --version' prints the same as a "
@@ -141,6 +152,14 @@ const Command kCommands[] = {
      "decoded as the kernel would decode them. Exit 0 when there are no errors, 1 with "
      "errors (or with warnings under --strict); prints nothing for a clean file.",
      kCheckOptions, "check demo.pan\ncheck demo.pan --strict && echo clean", cmd_check},
+    {"export", "write a panorama as a self-contained web folder",
+     "export FILE.pan -o FOLDER [--sphere] [--follow] [--quality N] [--tile PIXELS]",
+     "Writes FOLDER/index.html with the viewer script, the panorama's planes as tiles, its "
+     "caps, sprites and link values; pages, sounds and music that links name are copied "
+     "beside it. Commands of '@EXTERNAL' links are never exported. Prints the file and "
+     "folder as JSON.",
+     kExportOptions, "export demo.pan -o web\nexport demo.pan -o web --follow --quality 85",
+     cmd_export},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -441,8 +441,7 @@ struct Checker {
         const std::string behavior = front.substr(behaviorAt + 1);
         bool layoutOk = !layout.empty();
         for (char c : layout) layoutOk = layoutOk && (isdigit((unsigned char)c) || c == '*');
-        if (!layoutOk && !video)
-            warn(line, "frame layout '" + layout + "' is not X, X*Y or T*X*Y");
+        if (!layoutOk && !video) warn(line, "frame layout '" + layout + "' is not X, X*Y or T*X*Y");
         bool whole = false;
         number(behavior, &whole);
         if (!video && (!whole || behavior.find_first_of(".eE") != std::string::npos))

@@ -1,8 +1,9 @@
-#include "tiny_pictures.h"
+#include "fuzz_pictures.h"
 
 #include "fixtures.h"
 #include "gif_writer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -34,20 +35,22 @@ void write_pictures(const std::string &folder) {
     if (!ok) abort();
 }
 
-std::string g_folder; // removed at exit
+std::string g_toRemove;
 
 } // namespace
 
-std::string tiny_pictures_path(const char *prefix, const char *name) {
-    if (g_folder.empty()) {
-        std::string pattern = std::string("/tmp/") + prefix + ".XXXXXX";
-        if (!mkdtemp(pattern.data())) abort();
-        g_folder = pattern;
-        write_pictures(g_folder);
+const std::string &fuzz_picture_folder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/fuzz_pictures.XXXXXX";
+        if (!mkdtemp(pattern)) abort();
+        std::string made(pattern);
+        write_pictures(made);
+        g_toRemove = made;
         atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(g_folder, ignored);
+            std::filesystem::remove_all(g_toRemove, ignored);
         });
-    }
-    return g_folder + "/" + name;
+        return made;
+    }();
+    return folder;
 }
