@@ -49,8 +49,12 @@ const OptionSpec kInfoOptions[] = {
     {nullptr, kFlag, nullptr, nullptr}};
 
 const OptionSpec kPickOptions[] = {
-    {"az", kValue, "DEGREES", "azimuth of the direction, growing to the right (default 0)"},
-    {"el", kValue, "DEGREES", "elevation of the direction, positive below the horizon (default 0)"},
+    {"az", kValue, "DEGREES",
+     "azimuth of the direction, growing to the right (required without a window point; "
+     "for one, where the window looks, default 0)"},
+    {"el", kValue, "DEGREES",
+     "elevation of the direction, positive below the horizon (required without a window "
+     "point; for one, default 0)"},
     {"x", kValue, "PIXELS", "window column of the point, 0 at the left, inside --size"},
     {"y", kValue, "PIXELS", "window row of the point, 0 at the top, inside --size"},
     {"size", kValue, "WxH", "window size in pixels that --x and --y lie in"},
@@ -124,8 +128,8 @@ const Command kCommands[] = {
      kInfoOptions, "info demo.pan\ninfo demo.pan --sphere", cmd_info},
     {"pick", "print the link under a direction or a window point",
      "pick FILE --az DEGREES --el DEGREES [--sphere]\n"
-     "pick FILE --x PIXELS --y PIXELS --size WxH [--az DEGREES] [--el DEGREES] "
-     "[--fov DEGREES] [--sphere]",
+     "pick FILE --x PIXELS --y PIXELS --size WxH [--az DEGREES] [--el DEGREES]\n"
+     "     [--fov DEGREES] [--sphere]",
      "Prints the link id and link value under the direction, or under a point of a window "
      "looking at --az and --el, as JSON.",
      kPickOptions, "pick demo.pan --az 120 --el 5\npick demo.pan --x 320 --y 200 --size 640x480",

@@ -31,8 +31,13 @@ int main(int argc, char **argv) {
         std::vector<std::string> names;
         for (const Command *c = kCommands; c->name; ++c) names.push_back(c->name);
         const std::string near = closest_name(name, names);
-        fprintf(stderr, "tsvrender: '%s' is not a tsvrender command.%s\n", name.c_str(),
-                near.empty() ? "" : (" Did you mean '" + near + "'?").c_str());
+        const std::string hint = near.empty() ? "" : " Did you mean '" + near + "'?";
+        if (name[0] == '-')
+            fprintf(stderr, "tsvrender: unknown option '%s': a command comes first.\n",
+                    name.c_str());
+        else
+            fprintf(stderr, "tsvrender: '%s' is not a tsvrender command.%s\n", name.c_str(),
+                    hint.c_str());
         fprintf(stderr, "Run 'tsvrender --help' for the list of commands.\n");
         return 2;
     }
