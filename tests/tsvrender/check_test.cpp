@@ -176,6 +176,12 @@ TEST(TsvrenderCheck, WarningsFailOnlyWhenStrict) {
         write_control("begin_color\nside.tif 90\nside.tif 90\nend\n", "strict.pan");
     EXPECT_EQ(run_tsvrender("check '" + path + "'").exitCode, 0);
     EXPECT_EQ(run_tsvrender("check --strict '" + path + "'").exitCode, 1);
+    // Any other name is one panoramic picture to the kernel: it is checked as such.
+    EXPECT_EQ(run_tsvrender("check '" + project_folder() + "/pan.tif'").exitCode, 0);
+    const ToolRun picture = run_tsvrender("check '" + project_folder() + "/absent.tif'");
+    EXPECT_EQ(picture.exitCode, 1);
+    EXPECT_NE(picture.err.find("absent.tif: No such file or directory"), std::string::npos)
+        << picture.err;
     const ToolRun missing = run_tsvrender("check '" + scratch_path("absent.pan") + "'");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("absent.pan: No such file or directory"), std::string::npos)

@@ -14,6 +14,14 @@ int cmd_check(const Args &args) {
     const std::string file = args.positional[0];
     CheckOptions options;
     options.sphere = args.has("sphere");
+    // The kernel takes any other name for one panoramic picture: all there is to check
+    // is that it reads.
+    if (!is_control_file(file.c_str())) {
+        const SvrStatus status = load_quietly(file.c_str(), options.sphere ? 1 : 0);
+        if (status == SVR_OK) return 0;
+        report_failure(file, status);
+        return 1;
+    }
     std::vector<Diagnostic> found;
     std::string error;
     if (!check_control_file(file, options, found, error)) {

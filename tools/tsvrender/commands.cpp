@@ -154,7 +154,8 @@ const Command kCommands[] = {
      "unreadable, sides that do not make a full circle, link ids out of range or defined "
      "twice, values the reader clamps, lines longer than 254 characters. Pictures are "
      "decoded as the kernel would decode them. Exit 0 when there are no errors, 1 with "
-     "errors (or with warnings under --strict); prints nothing for a clean file.",
+     "errors (or with warnings under --strict); prints nothing for a clean file. A "
+     "FILE that is not a control file is one panoramic picture: it is checked to read.",
      kCheckOptions, "check demo.pan\ncheck demo.pan --strict && echo clean", cmd_check},
     {"export", "write a panorama as a self-contained web folder",
      "export FILE.pan -o FOLDER [--sphere] [--follow] [--quality N] [--tile PIXELS]",
