@@ -204,10 +204,6 @@ struct Checker {
                      "written without quotes, blanks and all)"
                    : "";
         if (name.empty()) return true;
-        if (!options.readPictures) {
-            if (quoted) warn(line, "picture '" + name + "'" + quoteNote);
-            return true;
-        }
         const std::string path = resolve(name);
         SvrImage img{};
         int32_t frames = 1;

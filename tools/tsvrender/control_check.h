@@ -18,8 +18,7 @@ struct Diagnostic {
 };
 
 struct CheckOptions {
-    bool sphere = false;      // read as a spherical panorama: no cut to the sides' extent
-    bool readPictures = true; // decode every picture the file names, as the kernel would
+    bool sphere = false; // read as a spherical panorama: no cut to the sides' extent
 };
 
 // `contents` are the file's bytes; `path` places the pictures (they are relative to the
