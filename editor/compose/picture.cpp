@@ -1,0 +1,108 @@
+/* Pixel access and plane ownership helpers of the composition subsystem. */
+#include "compose/picture.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+namespace {
+
+constexpr double kIndexLimit = 1 << 28; // far beyond any picture, far from overflow
+
+bool MapUsedBy(const SvrImage *img, const uint8_t *map) {
+    return img && img->pColorMap == map;
+}
+
+} // namespace
+
+PlaneView PictureOf(const SvrImage *img, int kind) {
+    PlaneView p;
+    if (!img) return p;
+    switch (kind) {
+    case PLANE_COLOR:
+        if (!img->pColor || (img->bytesPerPixel != 1 && img->bytesPerPixel != 4)) return p;
+        if ((int64_t)img->stride < (int64_t)img->rowLength * img->bytesPerPixel) return p;
+        p.data = img->pColor;
+        p.rows = img->rowLength;
+        p.cols = img->nRows;
+        p.pixel = img->bytesPerPixel;
+        p.colStep = (size_t)img->stride;
+        break;
+    case PLANE_DEPTH:
+        p.data = img->pDepth;
+        p.rows = img->rowLength;
+        p.cols = img->nRows;
+        p.colStep = (size_t)(img->rowLength > 0 ? img->rowLength : 0);
+        break;
+    case PLANE_LINK:
+        p.data = img->pLink;
+        p.rows = img->linkRowLength;
+        p.cols = img->linkRows;
+        p.colStep = (size_t)(img->linkRowLength > 0 ? img->linkRowLength : 0);
+        break;
+    default:
+        break;
+    }
+    if (p.rows < 1 || p.cols < 1) p.data = nullptr;
+    return p;
+}
+
+int32_t TruncIndex(double v) {
+    if (!(v > -kIndexLimit)) return (int32_t)-kIndexLimit;
+    if (v > kIndexLimit) return (int32_t)kIndexLimit;
+    return (int32_t)v;
+}
+
+int32_t FloorIndex(double v) {
+    return TruncIndex(floor(v));
+}
+
+int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+CropRect CropOf(const ImageEntry *entry, int32_t rows, int32_t cols) {
+    CropRect c;
+    c.left = ClampInt(entry->cropLeft, 0, cols);
+    c.right = ClampInt(cols - 1 - entry->cropRight, -1, cols - 1);
+    c.top = ClampInt(entry->cropTop, 0, rows);
+    c.bottom = ClampInt(rows - 1 - entry->cropBottom, -1, rows - 1);
+    return c;
+}
+
+void ReleaseColorPlane(SvrImage *img) {
+    if (img->pColor2 == img->pColor) img->pColor2 = nullptr;
+    free(img->pColor);
+    free(img->pColor2);
+    img->pColor = img->pColor2 = nullptr;
+}
+
+void ReleaseLinkPlane(SvrImage *img) {
+    free(img->pLink);
+    img->pLink = nullptr;
+}
+
+void ReleaseDepthPlane(SvrImage *img) {
+    free(img->pDepth);
+    img->pDepth = nullptr;
+}
+
+void ReleaseColorMap(SvrPanorama *pano, SvrImage *img) {
+    uint8_t *map = img->pColorMap;
+    img->pColorMap = nullptr;
+    img->nColors = 0;
+    if (!map) return;
+    if (pano) {
+        if (pano->pColorMap == map || MapUsedBy(pano->pPanImage, map) ||
+            MapUsedBy(pano->pTopImage, map) || MapUsedBy(pano->pBottomImage, map))
+            return;
+        for (const SvrSprite *s : pano->pSprites)
+            if (s && MapUsedBy(s->pFrames, map)) return;
+    }
+    free(map);
+}
+
+int64_t ExposureFactor(float exposure) {
+    if (!(exposure > 0) || !isfinite(exposure)) return 65536;
+    double f = 65536.0 / exposure;
+    return f > 1e12 ? (int64_t)1e12 : (int64_t)f;
+}
