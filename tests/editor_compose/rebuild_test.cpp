@@ -32,7 +32,8 @@ const Project &FourSides() {
     std::string links = "begin_link\n";
     for (int k = 0; k < 4; ++k) {
         Picture colour = pattern_picture(kSideWidth, kSideHeight, 3, 256);
-        for (size_t i = 0; i < colour.samples.size(); i += 3) colour.samples[i] += (uint8_t)(60 * k);
+        for (size_t i = 0; i < colour.samples.size(); i += 3)
+            colour.samples[i] += (uint8_t)(60 * k);
         Picture link{kSideWidth, kSideHeight, 1, {}};
         for (int y = 0; y < kSideHeight; ++y)
             for (int x = 0; x < kSideWidth; ++x)
@@ -64,8 +65,9 @@ ContextPtr FourSideDocument() {
 }
 
 SvrImage *Grey(int width, int height) {
-    return MakePicture(width, height,
-                       [](int, int) { return std::array<uint8_t, 4>{70, 80, 90, 0}; });
+    return MakePicture(width, height, [](int, int) {
+        return std::array<uint8_t, 4>{70, 80, 90, 0};
+    });
 }
 
 } // namespace
@@ -86,7 +88,8 @@ TEST(Rebuild, FourSidesComposeAsTheKernelAssemblesTheirControlFile) {
         const size_t at = (size_t)row * want->stride;
         ASSERT_EQ(memcmp(got->pColor + at, want->pColor + at, (size_t)want->stride), 0) << row;
         const size_t linkAt = (size_t)row * want->linkRowLength;
-        ASSERT_EQ(memcmp(got->pLink + linkAt, want->pLink + linkAt, (size_t)want->linkRowLength), 0);
+        ASSERT_EQ(memcmp(got->pLink + linkAt, want->pLink + linkAt, (size_t)want->linkRowLength),
+                  0);
     }
     // The editor states the full circle as 360 degrees where the kernel writes 0.
     EXPECT_FLOAT_EQ(ctx->hPanorama->maxAngle, 360);
@@ -197,7 +200,9 @@ TEST(Rebuild, LinkValuesAreComposedFromTheLinkRecords) {
          }},
         {"noname.htm", [](LinkRecord *l) { l->hasUrl = 1; }},
         {"@AUTOLOAD demo.pan",
-         [](LinkRecord *l) { l->autoLoad = l->hasAudio = 1, l->panoramaFile = strdup("demo.pan"); }},
+         [](LinkRecord *l) {
+             l->autoLoad = l->hasAudio = 1, l->panoramaFile = strdup("demo.pan");
+         }},
         {"", [](LinkRecord *) {}},
     };
     ContextPtr ctx = NewDocument();
@@ -259,9 +264,12 @@ TEST(Rebuild, ASideStartsAtItsRoundedColumn) {
     // column 266.5, which the editor rounds up where the kernel's reader truncates.
     ContextPtr ctx = NewDocument();
     for (int k = 0; k < 4; ++k)
-        AddEntry(ctx.get(), ELEM_SIDE, MakePicture(240, 100, [k](int, int) {
-                     return std::array<uint8_t, 4>{(uint8_t)(10 + 60 * k), 0, 0, 0};
-                 }), 90);
+        AddEntry(ctx.get(), ELEM_SIDE,
+                 MakePicture(240, 100,
+                             [k](int, int) {
+                                 return std::array<uint8_t, 4>{(uint8_t)(10 + 60 * k), 0, 0, 0};
+                             }),
+                 90);
     ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
     const SvrImage *pan = ctx->hPanorama->pPanImage;
     ASSERT_EQ(pan->nRows, 1066);
