@@ -1,29 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, when missing.
-# --bench also installs OpenCV, the benchmarks' comparison (never a build requirement).
+# Installs the Debian packages (Debian 12 and 13) that Tessaview needs, when missing.
+#   scripts/install-deps.sh          what ./run needs: the build of the programs and the demo
+#   scripts/install-deps.sh --test   also what ./test needs: the test tools, clang with its
+#                                    sanitizer runtime, the X server for the window tests
+#   scripts/install-deps.sh --bench  also OpenCV, the benchmarks' comparison
 set -euo pipefail
 
-packages=(cmake make g++ clang libclang-rt-14-dev pkg-config
-          libtiff-dev libjpeg-dev libpng-dev libgtk-3-dev libgif-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth x11-utils imagemagick xdotool alsa-utils)
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(libopencv-dev)
-fi
+packages=(cmake make g++ pkg-config
+          libtiff-dev libjpeg-dev libpng-dev libgtk-3-dev libgif-dev alsa-utils)
+test_packages=(clang libgtest-dev libgmock-dev libbenchmark-dev
+               xvfb xauth x11-utils imagemagick xdotool go-md2man desktop-file-utils man-db)
+case "${1:-}" in
+  --test) packages+=("${test_packages[@]}") ;;
+  --bench) packages+=("${test_packages[@]}" libopencv-dev) ;;
+  "") ;;
+  *) echo "usage: $0 [--test | --bench]" >&2; exit 2 ;;
+esac
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
 
-line="apt-get install -y --no-install-recommends ${missing[*]}"
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Run as root:" >&2
-  echo "  apt-get update && $line" >&2
-  exit 1
+install() {
+  [ $# -eq 0 ] && return 0
+  local line="apt-get install -y --no-install-recommends $*"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  apt-get update && $line" >&2
+    exit 1
+  fi
+  echo "Installing: $*"
+  export DEBIAN_FRONTEND=noninteractive
+  if [ -z "${updated:-}" ]; then apt-get update -qq; updated=1; fi
+  apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+# shellcheck disable=SC2046
+install $(missing "${packages[@]}")
+
+# The sanitizer runtime belongs to the installed clang, whatever its release's version.
+if [ -n "${1:-}" ]; then
+  version=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  # shellcheck disable=SC2046
+  install $(missing "libclang-rt-$version-dev")
 fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

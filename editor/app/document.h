@@ -17,6 +17,7 @@
 #include "tsv32.h"
 #include "tsvplat.h"
 
+#include "app/app_state.h"
 #include "compose/balance_state.h"
 #include "compose/stitch_state.h"
 #include "dialogs/dialog_state.h"
@@ -243,6 +244,9 @@ struct EditorContext {
     int32_t nLinks;
     int32_t curLinkOrdinal;
     uint8_t linkOrder[EDITOR_MAX_LINKS]; /* link ids in the order they were defined */
+
+    /* Start-up, main window, viewer, recent files */
+    AppState app;
 };
 
 /* ---- The context ----------------------------------------------------------------------- */

@@ -32,7 +32,7 @@ struct Source {
     CropRect crop;
     bool levelled;      // sampled in its levelled picture: shifts already applied
     double gain;        // 1 / exposure
-    int32_t first, end; // column range; first > end wraps; -1, -1 covers every column
+    int32_t first, end; // inclusive column range; first > end wraps; -1 covers every column
     double azimuth;     // side centre in radians
     double centreRow, centreCol, radius; // caps
     double barrelK;                      // 0 without barrel correction
@@ -40,7 +40,7 @@ struct Source {
 
 bool Covers(const Source &s, int32_t x) {
     if (s.first < 0) return true;
-    return s.first <= s.end ? x >= s.first && x < s.end : x >= s.first || x < s.end;
+    return s.first <= s.end ? x >= s.first && x <= s.end : x >= s.first || x <= s.end;
 }
 
 double Weight(const CropRect &c, int32_t row, int32_t col) {
@@ -191,7 +191,7 @@ std::vector<Source> CollectSources(EditorContext *ctx, SvrPanorama *pano, double
             s.kind = SOURCE_SIDE;
             s.azimuth = c;
             s.first = std::max(0, TruncIndex(colsPerRad * from));
-            s.end = std::min(Wp, TruncIndex(colsPerRad * to));
+            s.end = std::min(Wp - 1, TruncIndex(colsPerRad * to));
             s.levelled = e->elevationOffset != 0 && LevelElement(ctx, e) == SVR_OK;
             s.picture = PictureOf(s.levelled ? e->pWorkImage : e->pImage, PLANE_COLOR);
             s.crop = s.levelled ? LevelledCrop(e, s.picture) : CropOf(e, H, W);

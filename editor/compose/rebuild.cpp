@@ -275,9 +275,3 @@ SvrStatus RebuildPanorama(EditorContext *ctx) {
     Invalidate(ctx->hThumbnails);
     return SVR_OK;
 }
-
-void ToggleBlend(EditorContext *ctx) {
-    ctx->blend = !ctx->blend;
-    ctx->needsRebuild = 1;
-    Invalidate(ctx->hMain);
-}

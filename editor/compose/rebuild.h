@@ -27,10 +27,6 @@ SvrStatus RebuildPanorama(EditorContext *ctx);
  * nothing changes without one); status as RebuildPanorama. */
 SvrStatus BlendPanorama(EditorContext *ctx);
 
-/* The "Blend" command: flips the blend option, marks the model for rebuilding and asks the
- * main window to repaint. */
-void ToggleBlend(EditorContext *ctx);
-
 /* Fills the plane `plane` (ImagePlane) of `target` with the entry's extract: its picture cut
  * by clip, shift, skew, elevation offset and crop, colour divided by the exposure. Planes are
  * (re)allocated to the extract's size; the depth plane is only filled when the target already

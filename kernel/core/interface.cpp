@@ -3,7 +3,8 @@
 #include "status.h"
 
 SvrVersionRecord SvrVersion(void) {
-    return SvrVersionRecord{0, 1, 4, 57};
+    return SvrVersionRecord{SVR_VERSION_MAJOR, SVR_VERSION_MINOR, SVR_VERSION_RELEASE,
+                            SVR_VERSION_BUILD};
 }
 
 SvrStatus _SvrHandleToObject(void *handle, void **out) {

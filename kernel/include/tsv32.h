@@ -29,6 +29,12 @@ extern "C" {
 #define SVR_API
 #endif
 
+/* The kernel's version; the build takes the shared library's version from these lines. */
+#define SVR_VERSION_MAJOR   0
+#define SVR_VERSION_MINOR   1
+#define SVR_VERSION_RELEASE 4
+#define SVR_VERSION_BUILD   57
+
 /* ---- Status codes ------------------------------------------------------ */
 
 typedef int32_t SvrStatus;

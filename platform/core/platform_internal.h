@@ -59,7 +59,9 @@ struct PlatWindow {
     int client_w = 0, client_h = 0;
     bool visible = false;
     bool invalid = false;
-    PlatRect invalid_rect{}; // union of the invalidated client rectangles
+    bool erase = false;         // the background is still to be filled for this invalidation
+    uint32_t invalidations = 0; // counts invalidations, to tell a new one from the old
+    PlatRect invalid_rect{};    // union of the invalidated client rectangles
     cairo_surface_t *framebuffer = nullptr;
     PlatDC *dc = nullptr;
     bool enabled = true;
@@ -132,6 +134,10 @@ bool plat_window_is_live(const PlatWindow *w);
 const std::vector<PlatWindow *> &plat_windows();
 void plat_window_resize_client(PlatWindow *w);
 void plat_windows_reset();
+
+// Sends PAINT and validates the window when the procedure left it invalid without
+// invalidating it anew (a procedure that never begins painting must not be asked forever).
+intptr_t plat_window_paint(PlatWindow *w, uintptr_t wparam, intptr_t lparam);
 
 void plat_window_model_origin(const PlatWindow *w, int *x, int *y);
 PlatWindow *plat_window_make(const PlatWindowClass &cls, const char *title, uint32_t style, int x,

@@ -5,6 +5,10 @@
 // earliest first). A timer has at most one TIMER pending: its next due time is
 // set when its message is taken, so a slow handler makes ticks late, never
 // bunched.
+//
+// Tests run the application's own loop under a bound: plat_message_get then
+// moves the virtual clock from timer to timer and ends the loop (returns 0)
+// when the span of virtual time is over or the test's condition holds.
 #include "platform_internal.h"
 
 #include <algorithm>
@@ -20,6 +24,16 @@ struct Timer {
 std::deque<PlatMessage> g_posted;
 std::vector<Timer> g_timers;
 
+struct LoopBound {
+    bool active = false;
+    bool ended = false; // stays ended, so that nested loops end as well
+    uint32_t end = 0;
+    int (*until)(void *) = nullptr;
+    void *data = nullptr;
+    bool quit = false; // a posted QUIT ended it
+    int exit_code = 0;
+} g_bound;
+
 bool due_by(uint32_t due, uint32_t now) {
     return (int32_t)(now - due) >= 0;
 }
@@ -29,6 +43,12 @@ Timer *earliest_timer() {
     for (Timer &t : g_timers)
         if (!best || (int32_t)(t.due - best->due) < 0) best = &t;
     return best;
+}
+
+// The test's bound ends the loop: once it has ended, or when its condition holds.
+bool bound_over() {
+    const LoopBound &b = g_bound;
+    return b.active && (b.ended || (b.until && b.until(b.data)));
 }
 } // namespace
 
@@ -74,22 +94,46 @@ int plat_message_peek(PlatMessage *msg, int remove) {
 
 intptr_t plat_message_dispatch(const PlatMessage *msg) {
     if (!msg || !plat_window_is_live(msg->window)) return 0;
+    if (msg->message == PLAT_MSG_PAINT)
+        return plat_window_paint(msg->window, msg->wparam, msg->lparam);
     return msg->window->proc(msg->window, msg->message, msg->wparam, msg->lparam);
 }
 
 int plat_message_get(PlatMessage *msg) {
     PlatMessage m{};
+    bool headless = plat_backend() == PLAT_BACKEND_HEADLESS;
     for (;;) {
+        if (bound_over()) {
+            g_bound.ended = true;
+            m = {nullptr, PLAT_MSG_QUIT, 0, 0, plat_time_ms()};
+            if (msg) *msg = m;
+            return 0;
+        }
         plat_ops().wait(0);
         plat_spawn_reap();
         if (plat_message_peek(&m, 1)) break;
         Timer *t = earliest_timer();
-        if (!t && plat_backend() == PLAT_BACKEND_HEADLESS) {
-            m = {nullptr, PLAT_MSG_QUIT, 0, 0, plat_time_ms()};
+        uint32_t now = plat_time_ms();
+        if (headless && g_bound.active) {
+            if (due_by(g_bound.end, now)) {
+                g_bound.ended = true;
+                continue;
+            }
+            uint32_t next = (t && due_by(t->due, g_bound.end)) ? t->due : g_bound.end;
+            plat_test_advance_clock(next - now);
+            continue;
+        }
+        if (!t && headless) {
+            m = {nullptr, PLAT_MSG_QUIT, 0, 0, now};
             break;
         }
-        int timeout = t ? (int)std::max<int32_t>((int32_t)(t->due - plat_time_ms()), 0) : -1;
+        int timeout = t ? (int)std::max<int32_t>((int32_t)(t->due - now), 0) : -1;
         plat_ops().wait(timeout);
+    }
+    if (m.message == PLAT_MSG_QUIT && g_bound.active && !g_bound.ended) {
+        g_bound.ended = true;
+        g_bound.quit = true;
+        g_bound.exit_code = (int)m.wparam;
     }
     if (msg) *msg = m;
     return m.message == PLAT_MSG_QUIT ? 0 : 1;
@@ -143,6 +187,24 @@ void plat_queue_drop_window(PlatWindow *w) {
 void plat_queue_reset() {
     g_posted.clear();
     g_timers.clear();
+    g_bound = LoopBound{};
+}
+
+void plat_test_loop_bound(uint32_t span_ms, int (*until)(void *), void *data) {
+    g_bound = LoopBound{};
+    g_bound.active = true;
+    g_bound.end = plat_time_ms() + std::min<uint32_t>(span_ms, INT32_MAX);
+    g_bound.until = until;
+    g_bound.data = data;
+}
+
+void plat_test_loop_unbound(void) {
+    g_bound = LoopBound{};
+}
+
+int plat_test_loop_quit(int *exit_code) {
+    if (exit_code) *exit_code = g_bound.quit ? g_bound.exit_code : 0;
+    return g_bound.quit ? 1 : 0;
 }
 
 int plat_test_run_for(uint32_t ms) {

@@ -18,6 +18,9 @@ struct ClassRecord {
 std::map<std::string, ClassRecord> g_classes;
 std::vector<PlatWindow *> g_windows; // in creation order
 PlatWindow *g_active;
+// Records of destroyed windows are kept, emptied, so that their addresses are never handed out
+// again: a stale handle stays invalid whatever is created later.
+std::vector<PlatWindow *> g_retired;
 } // namespace
 
 int plat_metric(PlatMetric metric) {
@@ -171,7 +174,8 @@ void plat_window_destroy(PlatWindow *window) {
     delete window->control;
     plat_dc_free(window->dc);
     cairo_surface_destroy(window->framebuffer);
-    delete window;
+    *window = PlatWindow{};
+    g_retired.push_back(window);
 }
 
 intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t, intptr_t) {
@@ -179,8 +183,9 @@ intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t, intp
     case PLAT_MSG_CLOSE:
         plat_window_destroy(window);
         return 0;
-    case PLAT_MSG_PAINT:
-        plat_paint_end(window, plat_paint_begin(window, nullptr));
+    case PLAT_MSG_PAINT: // what the procedure drew stays: only validate
+        window->invalid = false;
+        window->erase = false;
         return 0;
     default:
         return 0;
@@ -301,11 +306,23 @@ void plat_window_invalidate(PlatWindow *window, const PlatRect *rect) {
              std::max(u.bottom, r.bottom)};
     }
     window->invalid = true;
+    window->erase = true;
+    window->invalidations++;
+}
+
+intptr_t plat_window_paint(PlatWindow *w, uintptr_t wparam, intptr_t lparam) {
+    uint32_t before = w->invalidations;
+    intptr_t result = w->proc(w, PLAT_MSG_PAINT, wparam, lparam);
+    if (plat_window_is_live(w) && w->invalidations == before) {
+        w->invalid = false;
+        w->erase = false;
+    }
+    return result;
 }
 
 void plat_window_update(PlatWindow *window) {
     if (plat_window_is_live(window) && window->invalid && window->visible)
-        window->proc(window, PLAT_MSG_PAINT, 0, 0);
+        plat_window_paint(window, 0, 0);
 }
 
 PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid) {
@@ -313,7 +330,9 @@ PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid) {
     PlatRect r = window->invalid ? window->invalid_rect : PlatRect{0, 0, 0, 0};
     if (invalid) *invalid = r;
     window->invalid = false;
-    if (window->background >= 0 && r.right > r.left) {
+    bool erase = window->erase;
+    window->erase = false;
+    if (erase && window->background >= 0 && r.right > r.left) {
         cairo_t *cr = cairo_create(window->framebuffer);
         uint32_t bg = (uint32_t)window->background;
         cairo_set_source_rgb(cr, (bg >> 16 & 255) / 255.0, (bg >> 8 & 255) / 255.0,

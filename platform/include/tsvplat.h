@@ -339,7 +339,8 @@ PLAT_API PlatWindow *plat_window_create(const char *class_name, const char *titl
                                         void *param);
 /* Destroys the window and those it owns; sends DESTROY, drops its queued messages and timers. */
 PLAT_API void plat_window_destroy(PlatWindow *window);
-PLAT_API int plat_window_valid(const PlatWindow *window); /* 1 while the window exists */
+/* 1 while the window exists; a destroyed window's handle never becomes valid again. */
+PLAT_API int plat_window_valid(const PlatWindow *window);
 PLAT_API intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t wparam,
                                     intptr_t lparam);
 PLAT_API void plat_window_client_size(const PlatWindow *window, int *width, int *height);
@@ -377,7 +378,10 @@ PLAT_API void *plat_window_data(const PlatWindow *window);
 PLAT_API void plat_window_invalidate(PlatWindow *window, const PlatRect *rect);
 PLAT_API void plat_window_update(PlatWindow *window); /* sends PAINT now when invalid */
 
-/* Begin painting: returns the window's drawing context and validates the window. */
+/* Begin painting: returns the window's drawing context and validates the window. The invalid
+ * part is filled with the class background once per invalidation (a second begin, or the
+ * default processing of PAINT, leaves the picture alone). Default processing of PAINT only
+ * validates; a PAINT handler that never begins painting is validated after it returns. */
 PLAT_API PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid);
 PLAT_API void plat_paint_end(PlatWindow *window, PlatDC *dc);
 

@@ -19,6 +19,17 @@ PLAT_API void plat_test_advance_clock(uint32_t ms); /* moves the virtual clock o
  * that becomes ready on the way. Returns the number of messages dispatched. */
 PLAT_API int plat_test_run_for(uint32_t ms);
 
+/* ---- The application's own loop ------------------------------------------
+ * Bounds the loop that the program runs (plat_message_get, accelerators, translate, dispatch):
+ * when nothing is ready, plat_message_get moves the virtual clock to the next due timer, and it
+ * returns 0 (a QUIT without code) once span_ms of virtual time have passed with nothing left
+ * ready, or when until(data) is non-zero before a message is taken (until may be null). After
+ * that every plat_message_get returns 0 (nested loops end too) until the next bound. */
+PLAT_API void plat_test_loop_bound(uint32_t span_ms, int (*until)(void *), void *data);
+PLAT_API void plat_test_loop_unbound(void); /* back to plain plat_message_get */
+/* 1 when a posted QUIT (not the bound) ended the loop since the bound was set; its code out. */
+PLAT_API int plat_test_loop_quit(int *exit_code);
+
 /* ---- Message boxes ----------------------------------------------------- */
 
 PLAT_API void plat_test_push_answer(int button); /* next answer; unscripted: OK, or NO for Yes/No */

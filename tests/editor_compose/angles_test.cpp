@@ -39,7 +39,7 @@ TEST(RebuildAngles, SidesAreFittedToThePanoramaAngle) {
     };
     for (const AnglesCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ContextPtr ctx = NewDocument();
+        ContextPtr ctx = DocumentWithPanorama();
         for (int i = 0; i < c.sides; ++i) AddEntry(ctx.get(), ELEM_SIDE, Grey(400, 120), c.fov);
         ctx->hPanorama->maxAngle = c.presetMax;
         ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
@@ -61,7 +61,7 @@ TEST(RebuildAngles, SidesAreFittedToThePanoramaAngle) {
 }
 
 TEST(RebuildAngles, APanoramaEntryGivesItsRadiusToEntriesWithout) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     AddEntry(ctx.get(), ELEM_PANORAMA, Grey(1000, 200));
     AddEntry(ctx.get(), ELEM_TOP, Grey(300, 300));
     ASSERT_EQ(RebuildPanorama(ctx.get()), 0);

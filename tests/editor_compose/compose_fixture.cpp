@@ -43,7 +43,7 @@ void ContextDeleter::operator()(EditorContext *ctx) const {
     EditorDestroyContext(ctx);
 }
 
-ContextPtr NewDocument() {
+ContextPtr DocumentWithPanorama() {
     ContextPtr ctx(EditorCreateContext());
     EXPECT_EQ(SvrCreatePanorama(&ctx->hPanorama, 0), 0);
     return ctx;

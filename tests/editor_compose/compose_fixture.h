@@ -26,7 +26,7 @@ struct ContextDeleter {
 using ContextPtr = std::unique_ptr<EditorContext, ContextDeleter>;
 
 // A fresh context owning a cylinder panorama (destroyed with it).
-ContextPtr NewDocument();
+ContextPtr DocumentWithPanorama();
 // Appends an entry of `type` owning `picture`; a side gets the radius of `fovDegrees`.
 ImageEntry *AddEntry(EditorContext *ctx, int type, SvrImage *picture, float fovDegrees = 0);
 

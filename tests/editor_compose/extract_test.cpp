@@ -27,7 +27,7 @@ ImageEntry *Side(EditorContext *ctx, int width, int height, float fov = 60) {
 } // namespace
 
 TEST(Extract, ExposureOneHalfDoublesEveryChannelWithSaturation) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     ImageEntry *e = AddEntry(
         ctx.get(), ELEM_SIDE,
         MakePicture(16, 16,
@@ -47,7 +47,7 @@ TEST(Extract, ExposureOneHalfDoublesEveryChannelWithSaturation) {
 }
 
 TEST(Extract, ClipShiftAndCropSelectTheSourcePixels) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     ImageEntry *e = Side(ctx.get(), 100, 80);
     e->clipX = 10;
     e->clipY = 5;
@@ -73,7 +73,7 @@ TEST(Extract, ClipShiftAndCropSelectTheSourcePixels) {
 }
 
 TEST(Extract, SkewShearsTheColumnsBySkewRowsAcrossTheWidth) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     ImageEntry *e = Side(ctx.get(), 101, 120);
     e->skew = 10;
     ExtractElement(ctx.get(), e, e->pWorkImage, PLANE_COLOR);
@@ -88,7 +88,7 @@ TEST(Extract, SkewShearsTheColumnsBySkewRowsAcrossTheWidth) {
 }
 
 TEST(Extract, ElevationOffsetMakesATallerExtractWithBlackRowsOutsideTheCrop) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     ImageEntry *e = Side(ctx.get(), 200, 100);
     e->elevationOffset = 30;
     e->cropTop = 6;
@@ -120,7 +120,7 @@ TEST(Extract, SkewWithElevationRepeatsTheBorderColumnWithoutItLeavesBlack) {
     const Case cases[] = {{20, 4, true}, {20, 0, false}, {0, 4, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset << " skew " << c.skew);
-        ContextPtr ctx = NewDocument();
+        ContextPtr ctx = DocumentWithPanorama();
         ImageEntry *e = Side(ctx.get(), 120, 90);
         e->elevationOffset = c.offset;
         e->skew = c.skew;
@@ -150,7 +150,7 @@ TEST(Extract, LinkPlaneParametersAreScaledToTheLinkMap) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "clip x " << c.clipX << " shift " << c.hShift);
-        ContextPtr ctx = NewDocument();
+        ContextPtr ctx = DocumentWithPanorama();
         ImageEntry *e = Side(ctx.get(), 200, 150);
         AddLinkPlane(e->pImage, 100, 150,
                      [](int r, int col) { return (uint8_t)(col + r % 2 * 100); });
@@ -167,7 +167,7 @@ TEST(Extract, LinkPlaneParametersAreScaledToTheLinkMap) {
 }
 
 TEST(Extract, BarrelCorrectionKeepsTheCentreLinesAndPullsTheCornersIn) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     ImageEntry *e = Side(ctx.get(), 101, 81);
     SvrImage *target = Coordinates(101, 81);
     EXPECT_EQ(CorrectBarrel(ctx.get(), e, target, PLANE_COLOR), SVR_ERR_MISSING); // no coefficient
@@ -185,7 +185,7 @@ TEST(Extract, BarrelCorrectionKeepsTheCentreLinesAndPullsTheCornersIn) {
 }
 
 TEST(Extract, LevelledPictureCentresTheHorizon) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     ImageEntry *e = Side(ctx.get(), 160, 120);
     EXPECT_EQ(LevelElement(ctx.get(), nullptr), SVR_ERR_MISSING);
     e->elevationOffset = -25;

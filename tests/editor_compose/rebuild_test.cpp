@@ -54,7 +54,7 @@ const Project &FourSides() {
 
 ContextPtr FourSideDocument() {
     const Project &p = FourSides();
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     for (int k = 0; k < 4; ++k) {
         SvrImage *img = (SvrImage *)calloc(1, sizeof(SvrImage));
         EXPECT_EQ(_SvrImageRead(p.colour[k].c_str(), 0, img, SVR_PLANE_COLOR, 24, 80), 0);
@@ -113,7 +113,7 @@ TEST(Rebuild, FourSidesComposeAsTheKernelAssemblesTheirControlFile) {
 }
 
 TEST(Rebuild, CapsFillTheDiscTheSidesLeaveOpen) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     for (int k = 0; k < 4; ++k) AddEntry(ctx.get(), ELEM_SIDE, Grey(200, 150), 90);
     ImageEntry *top = AddEntry(ctx.get(), ELEM_TOP, Grey(400, 400));
     top->tilt = 30;
@@ -135,7 +135,7 @@ TEST(Rebuild, CapsFillTheDiscTheSidesLeaveOpen) {
 }
 
 TEST(Rebuild, SpritesGoIntoTheKernelSlotsInTableOrder) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     AddEntry(ctx.get(), ELEM_SIDE, Grey(200, 150), 90);
     for (int i = 0; i < 2; ++i) {
         ImageEntry *s = AddEntry(ctx.get(), ELEM_SPRITE, Grey(60, 20));
@@ -205,7 +205,7 @@ TEST(Rebuild, LinkValuesAreComposedFromTheLinkRecords) {
          }},
         {"", [](LinkRecord *) {}},
     };
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     AddEntry(ctx.get(), ELEM_SIDE, Grey(200, 150), 90);
     const int n = (int)(sizeof cases / sizeof cases[0]);
     for (int i = 0; i < n; ++i) {
@@ -229,7 +229,7 @@ TEST(Rebuild, LinkValuesAreComposedFromTheLinkRecords) {
 }
 
 TEST(Rebuild, LongLinkValuesStayInsideTheirBuffer) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     AddEntry(ctx.get(), ELEM_SIDE, Grey(200, 150), 90);
     LinkRecord *l = &ctx->links[1];
     l->valueText = (char *)calloc(EDITOR_LINK_TEXT, 1);
@@ -241,7 +241,7 @@ TEST(Rebuild, LongLinkValuesStayInsideTheirBuffer) {
 }
 
 TEST(Rebuild, RecordsAnUndoStepUnlessSuppressed) {
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     AddEntry(ctx.get(), ELEM_SIDE, Grey(200, 150), 90);
     ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
     ctx->images[0].clipX = 7;
@@ -262,7 +262,7 @@ TEST(Rebuild, RecordsAnUndoStepUnlessSuppressed) {
 TEST(Rebuild, ASideStartsAtItsRoundedColumn) {
     // Four sides 240 pixels wide make a cylinder of 1066 columns: the second side starts at
     // column 266.5, which the editor rounds up where the kernel's reader truncates.
-    ContextPtr ctx = NewDocument();
+    ContextPtr ctx = DocumentWithPanorama();
     for (int k = 0; k < 4; ++k)
         AddEntry(ctx.get(), ELEM_SIDE,
                  MakePicture(240, 100,

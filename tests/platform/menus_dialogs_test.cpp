@@ -317,3 +317,22 @@ TEST_F(MenusAndDialogs, UpDownArrowsNotifyTheirDeltaBeforeMoving) {
     plat_message_pump();
     EXPECT_EQ(plat_updown_pos(d, 1031), 1);
 }
+
+TEST_F(MenusAndDialogs, AStaleDialogHandleStaysInvalidWhateverIsCreatedLater) {
+    std::vector<PlatWindow *> stale;
+    for (int i = 0; i < 20; i++) {
+        PlatWindow *d = plat_dialog_create(module(), 108, nullptr, dialog_proc, 0);
+        ASSERT_NE(d, nullptr);
+        stale.push_back(d);
+        stale.push_back(plat_dialog_item(d, 1030));
+        plat_window_destroy(d);
+    }
+    PlatWindow *fresh = plat_dialog_create(module(), 108, nullptr, dialog_proc, 0);
+    ASSERT_TRUE(plat_window_valid(fresh));
+    for (PlatWindow *s : stale) {
+        EXPECT_NE(s, fresh);
+        EXPECT_FALSE(plat_window_valid(s));
+        EXPECT_EQ(plat_dialog_item(s, 1030), nullptr);
+        EXPECT_EQ(plat_message_post(s, PLAT_MSG_USER, 0, 0), -1);
+    }
+}

@@ -129,3 +129,80 @@ TEST_F(Messages, ResizingKeepsThePictureAndReportsTheNewClientSize) {
                      outer.bottom - outer.top + 4);
     EXPECT_EQ(of_kind(PLAT_MSG_SIZE).size(), 1u); // nothing changed, nothing sent
 }
+
+namespace {
+// Paints a dot between begin and end, then leaves PAINT to the default processing.
+intptr_t paint_then_default(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (msg == PLAT_MSG_PAINT) {
+        PlatDC *dc = plat_paint_begin(w, nullptr);
+        PlatRect dot = {1, 1, 3, 3};
+        plat_dc_fill_rect(dc, &dot, 0x0000FF);
+        plat_paint_end(w, dc);
+    }
+    return plat_default_proc(w, msg, wp, lp);
+}
+
+// Draws through its context without beginning to paint, then defaults: nothing erases it.
+intptr_t draw_without_begin(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (msg == PLAT_MSG_PAINT) {
+        PlatDC *dc = plat_dc_get(w);
+        PlatRect dot = {4, 4, 6, 6};
+        plat_dc_fill_rect(dc, &dot, 0x00FF00);
+        plat_dc_release(w, dc);
+    }
+    return plat_default_proc(w, msg, wp, lp);
+}
+
+int g_paints;
+intptr_t count_paints_only(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (msg == PLAT_MSG_PAINT) {
+        g_paints++;
+        return 0; // handled, without plat_paint_begin
+    }
+    return plat_default_proc(w, msg, wp, lp);
+}
+} // namespace
+
+TEST_F(Messages, WhatAProcedurePaintsSurvivesTheDefaultProcessingOfPaint) {
+    struct Case {
+        const char *name;
+        PlatWindowProc proc;
+        int x;
+        uint32_t color;
+    } cases[] = {{"PaintThenDefault", paint_then_default, 1, 0x0000FF},
+                 {"DrawWithoutBegin", draw_without_begin, 4, 0x00FF00}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatWindowClass cls{c.name, c.proc, 0, nullptr, 0, 0, (int32_t)PLAT_RGB(255, 255, 255)};
+        ASSERT_EQ(plat_class_register(&cls), 0);
+        PlatWindow *w =
+            plat_window_create(c.name, "", PLAT_WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr);
+        plat_message_pump();
+        EXPECT_EQ(plat_test_pixel(w, c.x, c.x), c.color);
+        EXPECT_EQ(plat_test_pixel(w, 8, 8), 0xFFFFFFu);
+        plat_window_invalidate(w, nullptr);
+        plat_window_update(w);
+        EXPECT_EQ(plat_test_pixel(w, c.x, c.x), c.color);
+    }
+}
+
+TEST_F(Messages, BeginningToPaintTwiceErasesOnce) {
+    PlatWindow *w = open_window(10, 10);
+    plat_window_invalidate(w, nullptr);
+    PlatRect dot = {0, 0, 2, 2}, second;
+    plat_dc_fill_rect(plat_paint_begin(w, nullptr), &dot, 0x112233);
+    plat_paint_begin(w, &second);
+    EXPECT_EQ(plat_test_pixel(w, 0, 0), 0x112233u);
+    EXPECT_EQ(second.right - second.left, 0); // already valid
+}
+
+TEST_F(Messages, APaintHandlerThatNeverBeginsPaintingDoesNotMakeThePumpSpin) {
+    PlatWindowClass cls{"Lazy", count_paints_only, 0, nullptr, 0, 0, -1};
+    ASSERT_EQ(plat_class_register(&cls), 0);
+    g_paints = 0;
+    PlatWindow *w = plat_window_create("Lazy", "", PLAT_WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr);
+    EXPECT_EQ(plat_message_pump(), 1);
+    plat_window_invalidate(w, nullptr);
+    EXPECT_EQ(plat_message_pump(), 1);
+    EXPECT_EQ(g_paints, 2);
+}

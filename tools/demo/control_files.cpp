@@ -72,7 +72,7 @@ std::string demo_control_file() {
          "link_value 9 chime.wav\n";
     f += "\nbegin_sprite\n  begin_color\n";
     f += bird_line("bird.gif", kBirdAzimuth);
-    f += "    gull.gif 3 0 Azim=100 Elev=12 Size=1.5\n";
+    f += "    gull.gif 3 0 Azim=100 Elev=12 Size=1.5 Dist=30\n";
     f += "  end\n  begin_depth\n";
     f += bird_line("bird_depth.gif", kBirdAzimuth);
     f += "  end\nend\n";

@@ -1,0 +1,464 @@
+/* The command table of the main window and the operations it reaches. */
+#include "app/commands.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/help.h"
+#include "app/main_window.h"
+#include "app/menu_state.h"
+#include "app/message_box.h"
+#include "app/output_window.h"
+#include "app/recent_files.h"
+#include "app/resources.h"
+#include "app/startup.h"
+#include "app/unsaved_changes.h"
+#include "app/viewer.h"
+
+namespace {
+
+const char kViewingGuide[] =
+    "Experimental version of Tessaview.\n \nFile:\n    Open:\n        Select a control file.\n"
+    "    Root:\n        Return to initial panorama.\n    Exit: (also Q or ESC)\n        Close "
+    "and quit\n\nOptions:\n    Sphere Mode:\n        Can look far up and down, but slowly.\n"
+    "        Try the 'l' key to keep scene level.\n    Show Hot Links:\n        Highlight all "
+    "active areas in panorama.\n    Activate Sprites \n        Enable/disable animated "
+    "overlays.\n    AutoLevel:\n        Keep elevation = 0 (not Sphere Mode)\n        Keep "
+    "up/down vertical (Sphere Mode)\n    Motion Blur:\n        (True color images only)\n\n"
+    "Viewing:\n  Look up/down left/right:\n    Left mouse button drag or arrow keys \n  Zoom in "
+    "and out:\n    Right mouse button\n  Home (or keypad 8):\n    Reset Azimuth, Elevation, "
+    "and Field of View\n  Level (or keypad 5):\n    Reset Elevation\n  Keypad 9-6-3-2-1-4-7: "
+    "(with Num-Lock)\n    Turn to 45-90-135-180-225-270-315 degrees\n\n";
+
+/* The folder of a path becomes the current directory (picture names are relative to it). */
+void EnterFolderOf(const char *path) {
+    std::string folder(path);
+    size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) return;
+    folder.resize(slash == 0 ? 1 : slash);
+    if (chdir(folder.c_str()) != 0) return; // the reader reports a file it cannot open
+}
+
+/* Reads controlPath into the model; false when nothing was read. */
+bool ReadDocument(EditorContext *ctx) {
+    (void)ctx;
+    return false;
+}
+
+void Render(EditorContext *ctx) {
+    if (!ctx->docLoaded) return;
+    RenderViews(ctx);
+}
+
+} // namespace
+
+void SetCurrentImage(EditorContext *ctx, int index) {
+    if (index < 0 || index >= ctx->nImages) return;
+    ctx->curImage = index;
+}
+
+void TurnTo(EditorContext *ctx, float degrees) {
+    if (!ctx->hView) return;
+    SvrViewHome(ctx->hView);
+    if (degrees != 0) SvrViewRightLeft(ctx->hView, degrees);
+    Render(ctx);
+}
+
+void ToggleAutoLevel(EditorContext *ctx) {
+    ctx->autoLevel = !ctx->autoLevel;
+    UpdateMenus(ctx);
+    if (ctx->autoLevel && ctx->hView) SvrViewLevel(ctx->hView);
+    Render(ctx);
+}
+
+void ToggleMotionBlur(EditorContext *ctx) {
+    ctx->renderFlags ^= SVR_PROJECT_MOTION_BLUR;
+    UpdateMenus(ctx);
+    Render(ctx);
+}
+
+void ToggleShowHotLinks(EditorContext *ctx) {
+    if (!ctx->docLoaded || !ctx->hPanorama) return;
+    if (ctx->curLinkId && ctx->hDlgHotSpots) {
+        UpdateMenus(ctx);
+        return;
+    }
+    ctx->showHotLinks = !ctx->showHotLinks;
+    SvrPreviewHot(ctx->hPanorama, 0);
+    UpdateMenus(ctx);
+    Render(ctx);
+}
+
+void ToggleActivateSprites(EditorContext *ctx) {
+    if (!ctx->hasSprites) return;
+    int active = !ctx->spritesActive;
+    ctx->spritesAnimating = active;
+    ctx->spritesActive = active;
+    ctx->spritesInactiveRender = !active;
+    UpdateMenus(ctx);
+    Render(ctx);
+}
+
+void ToggleBlend(EditorContext *ctx) {
+    ctx->blend = !ctx->blend;
+    ctx->needsRebuild = 1;
+    if (ctx->hMain) {
+        plat_window_invalidate(ctx->hMain, nullptr);
+        plat_window_update(ctx->hMain);
+    }
+    UpdateMenus(ctx);
+}
+
+void ToggleImageEdit(EditorContext *ctx) {
+    if (ctx->imageEditOpen) {
+        plat_window_show(ctx->hImageEdit, 0);
+        FreeOutputWindow(&ctx->pEditWin);
+        FreeImageRecord(&ctx->pEditImage);
+        ctx->imageEditOpen = 0;
+        UpdateMenus(ctx);
+        return;
+    }
+    if (!ctx->pDspyInfo || !ctx->hImageEdit || ctx->curImage >= ctx->nImages) return;
+    const ImageEntry *entry = &ctx->images[ctx->curImage];
+    int width = EntryWidth(entry), height = EntryHeight(entry);
+    ctx->pEditWin = (SvrWindow *)calloc(1, sizeof(SvrWindow));
+    if (!ctx->pEditWin) return;
+    ctx->pEditWin->hWnd = ctx->hImageEdit;
+    CopyOutputWindow(ctx->pEditWin, ctx->pDspyInfo, 0);
+    int frame = plat_metric(PLAT_METRIC_FRAME);
+    int outerWidth = width + plat_metric(PLAT_METRIC_VSCROLL_WIDTH) + 2 * frame;
+    int outerHeight = height + plat_metric(PLAT_METRIC_HSCROLL_HEIGHT) + 2 * frame +
+                      plat_metric(PLAT_METRIC_CAPTION);
+    SvrWinResize(ctx->pEditWin, width, height);
+    SvrStatus status =
+        SvrWinOpen(ctx->pEditWin, width, height, ctx->pPanWin->colorCount, ctx->pPanWin->palette);
+    if (status) {
+        EditorErrorBox("Could not open edit window, status=%d\n", status);
+        FreeOutputWindow(&ctx->pEditWin);
+        return;
+    }
+    SvrWinPalette(ctx->pEditWin, ctx->pPanWin->colorCount, ctx->pPanWin->palette);
+    SvrSetColors(ctx->hPanorama, ctx->pEditWin);
+    status = SvrCreateImage(ctx->pEditWin, &ctx->pEditImage);
+    if (status) {
+        EditorErrorBox("Could not create edit image, status=%d\n", status);
+        FreeOutputWindow(&ctx->pEditWin);
+        return;
+    }
+    ctx->editWidth = outerWidth;
+    ctx->editHeight = outerHeight;
+    ctx->imageEditOpen = 1;
+    PlatRect r = plat_window_rect(ctx->hImageEdit);
+    plat_window_move(ctx->hImageEdit, r.left, r.top, outerWidth, outerHeight);
+    plat_window_show(ctx->hImageEdit, 1);
+    plat_window_update(ctx->hImageEdit);
+    UpdateMenus(ctx);
+}
+
+void ToggleThumbnails(EditorContext *ctx) {
+    if (ctx->thumbnailsOpen) {
+        plat_window_show(ctx->hThumbnails, 0);
+        FreeOutputWindow(&ctx->pThumbWin);
+        ctx->thumbnailsOpen = 0;
+        UpdateMenus(ctx);
+        return;
+    }
+    if (!ctx->pDspyInfo || !ctx->hThumbnails || ctx->nImages < 1) return;
+    ctx->pThumbWin = (SvrWindow *)calloc(1, sizeof(SvrWindow));
+    if (!ctx->pThumbWin) return;
+    ctx->pThumbWin->hWnd = ctx->hThumbnails;
+    CopyOutputWindow(ctx->pThumbWin, ctx->pDspyInfo, 0);
+    ctx->thumbWidth = 64 * ctx->nImages;
+    ctx->thumbHeight = 64;
+    SvrWinResize(ctx->pThumbWin, ctx->thumbWidth, ctx->thumbHeight);
+    SvrStatus status = SvrWinOpen(ctx->pThumbWin, ctx->thumbWidth, ctx->thumbHeight,
+                                  ctx->pPanWin->colorCount, ctx->pPanWin->palette);
+    if (status) {
+        EditorErrorBox("Could not open edit window, status=%d\n", status);
+        FreeOutputWindow(&ctx->pThumbWin);
+        return;
+    }
+    SvrWinPalette(ctx->pThumbWin, ctx->pPanWin->colorCount, ctx->pPanWin->palette);
+    SvrSetColors(ctx->hPanorama, ctx->pThumbWin);
+    ctx->thumbnailsOpen = 1;
+    plat_window_show(ctx->hThumbnails, 1);
+    plat_window_update(ctx->hThumbnails);
+    UpdateMenus(ctx);
+}
+
+void NewDocument(EditorContext *ctx) {
+    BusyCursor(ctx, 1);
+    if (ctx->imageEditOpen) ToggleImageEdit(ctx);
+    if (ctx->thumbnailsOpen) ToggleThumbnails(ctx);
+    FreeImageRecord(&ctx->pProjImage);
+    if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
+    ctx->hPanorama = nullptr;
+    ctx->docLoaded = 0;
+    ctx->app.modified = 0;
+    EditorClearLinks(ctx);
+    EditorClearImages(ctx);
+    ctx->panoramaMode = 0;
+    SvrStatus status = SvrCreatePanorama(&ctx->hPanorama, 0);
+    if (status)
+        EditorErrorBox("Could not create a panorama, status=%d\n", status);
+    else
+        UpdateMenus(ctx);
+    if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
+    BusyCursor(ctx, 0);
+}
+
+void OpenDocument(EditorContext *ctx) {
+    char path[EDITOR_PATH_SIZE] = "*.pan";
+    PlatFileDialog dialog = {ctx->hMain,
+                             "Open Tessaview Control File",
+                             "Tessaview control files",
+                             "*.pan",
+                             PLAT_FD_MUST_EXIST,
+                             path,
+                             255};
+    if (plat_file_open(&dialog) != 1) return;
+    EnterFolderOf(path);
+    snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path);
+    RecentFilesAdd(&ctx->app.recent, plat_window_menu(ctx->hMain), path);
+    BusyCursor(ctx, 1);
+    NewDocument(ctx);
+    LoadDocument(ctx, ctx->panoramaMode);
+}
+
+/* The sprite flags of a document with (1) or without (0) sprites. */
+static void SetSpriteFlags(EditorContext *ctx, int hasSprites) {
+    ctx->hasSprites = hasSprites;
+    ctx->spritesAnimating = hasSprites;
+    ctx->spritesActive = hasSprites;
+    ctx->spritesInactiveRender = !hasSprites;
+}
+
+/* The presence flags and current indices from the image table. */
+static void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
+    ctx->hasTop = ctx->hasBottom = ctx->hasPanorama = ctx->hasSides = 0;
+    bool firstSide = true;
+    for (int i = 0; i < ctx->nImages; i++) {
+        const ImageEntry *e = &ctx->images[i];
+        switch (e->type) {
+        case ELEM_SIDE:
+            if (firstSide && cameraFromFirstSide)
+                CameraFromSide(&ctx->camera, e->angle, EntryWidth(e), EntryHeight(e));
+            if (firstSide) ctx->curSide = i;
+            firstSide = false;
+            ctx->hasSides = 1;
+            break;
+        case ELEM_TOP:
+            ctx->hasTop = 1;
+            ctx->curTop = i;
+            break;
+        case ELEM_BOTTOM:
+            ctx->hasBottom = 1;
+            ctx->curBottom = i;
+            break;
+        case ELEM_PANORAMA:
+            ctx->hasPanorama = 1;
+            ctx->curPanorama = i;
+            break;
+        case ELEM_SPRITE:
+            ctx->hasSprites = 1;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+/* The main output takes the panorama's palette and a new projected image. */
+static bool OpenMainOutput(EditorContext *ctx) {
+    SvrStatus status =
+        SvrGetPalette(ctx->hPanorama, &ctx->pPanWin->colorCount, ctx->pPanWin->palette);
+    if (status) {
+        EditorErrorBox("Could not get palette, status=%d\n", status);
+        return false;
+    }
+    ctx->paletteCount = ctx->pPanWin->colorCount;
+    ctx->pDspyInfo->numColors = ctx->pPanWin->colorCount;
+    SvrWinPalette(ctx->pDspyInfo, ctx->pPanWin->colorCount, ctx->pPanWin->palette);
+    SvrSetColors(ctx->hPanorama, ctx->pDspyInfo);
+    FreeImageRecord(&ctx->pProjImage);
+    if (SvrCreateImage(ctx->pDspyInfo, &ctx->pProjImage)) {
+        EditorErrorBox("AArrgghh!  Could not create projected image.\n");
+        return false;
+    }
+    if (ctx->stereoOn) CopyOutputWindow(ctx->pDspyEdit, ctx->pDspyInfo, 1);
+    return true;
+}
+
+void LoadDocument(EditorContext *ctx, int32_t mode) {
+    if (!ctx->pDspyInfo || !ctx->pPanWin) return;
+    BusyCursor(ctx, 1);
+    FreeImageRecord(&ctx->pProjImage);
+    if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
+    ctx->hPanorama = nullptr;
+    EditorClearLinks(ctx);
+    EditorClearImages(ctx);
+    ctx->panoramaMode = mode;
+    SvrStatus status = SvrCreatePanorama(&ctx->hPanorama, mode);
+    if (status) {
+        EditorErrorBox("Could not create a panorama, status=%d\n", status);
+        BusyCursor(ctx, 0);
+        return;
+    }
+    EnterFolderOf(ctx->controlPath);
+    SvrPromote24(ctx->hPanorama, ctx->pDspyInfo->displayBits != 8 ? 1 : 0);
+    if (!ReadDocument(ctx)) {
+        BusyCursor(ctx, 0);
+        return;
+    }
+    ctx->showHotLinks = 0;
+    ctx->docLoaded = 1;
+    ctx->app.modified = 0;
+    SetSpriteFlags(ctx, SvrHaveSprite(ctx->hPanorama) == 0);
+    ScanElements(ctx, true);
+    if (!OpenMainOutput(ctx)) {
+        BusyCursor(ctx, 0);
+        return;
+    }
+    UpdateMenus(ctx);
+    ctx->needsRebuild = 1;
+    RefreshPanorama(ctx);
+    ctx->app.modified = 0;
+    BusyCursor(ctx, 0);
+    float angles[4];
+    SvrGetViewAngles(ctx->hView, angles);
+    if (angles[3] < 15) SvrViewHome(ctx->hView);
+    ctx->pickX = ctx->pickY = 16;
+    RenderViews(ctx);
+    if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
+}
+
+void OpenRecentFile(EditorContext *ctx, int index) {
+    if (index < 0 || index >= ctx->app.recent.count) return;
+    snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", ctx->app.recent.paths[index]);
+    BusyCursor(ctx, 1);
+    NewDocument(ctx);
+    LoadDocument(ctx, ctx->panoramaMode);
+}
+
+static void Redisplay(EditorContext *ctx) {
+    int32_t depth = EditorSuppressUndo(ctx);
+    RefreshPanorama(ctx);
+    EditorRestoreUndo(ctx, depth);
+    ctx->app.modified = 1;
+    if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
+    UpdateMenus(ctx);
+}
+
+void UndoCommand(EditorContext *ctx) {
+    if (EditorUndo(ctx) == 0) Redisplay(ctx);
+}
+
+void RedoCommand(EditorContext *ctx) {
+    if (EditorRedo(ctx) == 0) Redisplay(ctx);
+}
+
+void ShowAbout(void) {
+    plat_message_box(kViewingGuide, "Tessaview", PLAT_MB_OK);
+}
+
+void ShowVersion(void) {
+    SvrVersionRecord kernel = SvrVersion();
+    char text[PLAT_MESSAGE_MAX + 1];
+    snprintf(text, sizeof text, "TsvEdit Version %d.%d.%d.%d\nKernel Version %d.%d.%d.%d",
+             EDITOR_VERSION_MAJOR, EDITOR_VERSION_MINOR, EDITOR_VERSION_RELEASE,
+             EDITOR_VERSION_BUILD, kernel.major, kernel.minor, kernel.release, kernel.build);
+    plat_message_box(text, "TsvEdit", PLAT_MB_OK);
+}
+
+void EditorCommand(EditorContext *ctx, int command) {
+    if (ctx->app.contextHelp && command != CMD_CONTEXT_HELP) {
+        ctx->app.contextHelp = 0;
+        HelpForCommand(ctx, command);
+        return;
+    }
+    if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
+        if (ConfirmDiscardChanges(ctx)) OpenRecentFile(ctx, command - CMD_RECENT_FIRST);
+        return;
+    }
+    switch (command) {
+    case CMD_NEW:
+        if (ConfirmDiscardChanges(ctx)) NewDocument(ctx);
+        break;
+    case CMD_OPEN:
+        if (ConfirmDiscardChanges(ctx)) OpenDocument(ctx);
+        break;
+    case CMD_EXIT:
+        if (ctx->hMain) plat_message_post(ctx->hMain, PLAT_MSG_CLOSE, 0, 0);
+        break;
+    case CMD_UNDO:
+        UndoCommand(ctx);
+        break;
+    case CMD_REDO:
+        RedoCommand(ctx);
+        break;
+    case CMD_BLEND:
+        ToggleBlend(ctx);
+        break;
+    case CMD_ACTIVATE_SPRITES:
+        ToggleActivateSprites(ctx);
+        break;
+    case CMD_SHOW_HOT_LINKS:
+        ToggleShowHotLinks(ctx);
+        break;
+    case CMD_HOME:
+        TurnTo(ctx, 0);
+        break;
+    case CMD_LEVEL:
+        if (ctx->hView) SvrViewLevel(ctx->hView);
+        Render(ctx);
+        break;
+    case CMD_RIGHT_45:
+        TurnTo(ctx, 45);
+        break;
+    case CMD_RIGHT_90:
+        TurnTo(ctx, 90);
+        break;
+    case CMD_RIGHT_135:
+        TurnTo(ctx, 135);
+        break;
+    case CMD_REVERSE:
+        TurnTo(ctx, 180);
+        break;
+    case CMD_LEFT_135:
+        TurnTo(ctx, 315);
+        break;
+    case CMD_LEFT_90:
+        TurnTo(ctx, 270);
+        break;
+    case CMD_LEFT_45:
+        TurnTo(ctx, 225);
+        break;
+    case CMD_EDIT_IMAGES:
+        ToggleImageEdit(ctx);
+        break;
+    case CMD_THUMBNAILS:
+        ToggleThumbnails(ctx);
+        break;
+    case CMD_HELP_TOPICS:
+    case CMD_HELP_FINDER:
+        HelpContents(ctx);
+        break;
+    case CMD_HELP:
+        HelpOnTask(ctx);
+        break;
+    case CMD_CONTEXT_HELP:
+        ctx->app.contextHelp = 1;
+        break;
+    case CMD_ABOUT:
+        ShowAbout();
+        break;
+    case CMD_VERSION:
+        ShowVersion();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,39 @@
+#ifndef TSVEDIT_APP_COMMANDS_H
+#define TSVEDIT_APP_COMMANDS_H
+/* The menu commands of the main window: one operation per command, and the table that maps
+ * command numbers to them. Keys of the main view and the dialogs' "Close" buttons end in the
+ * same operations. */
+
+#include "app/document.h"
+
+/* Runs a menu command (also the recent files 6001..6011 and the accelerators). */
+void EditorCommand(EditorContext *ctx, int command);
+
+/* Closes every window and dialog and leaves an empty cylinder panorama. */
+void NewDocument(EditorContext *ctx);
+/* Asks for a control file and opens it; cancelling does nothing. */
+void OpenDocument(EditorContext *ctx);
+/* Opens controlPath into the model and shows it. */
+void LoadDocument(EditorContext *ctx, int32_t mode);
+/* Opens recent file i. */
+void OpenRecentFile(EditorContext *ctx, int index);
+
+/* Home, then a right turn by degrees; rendered. */
+void TurnTo(EditorContext *ctx, float degrees);
+void ToggleAutoLevel(EditorContext *ctx);
+void ToggleMotionBlur(EditorContext *ctx);
+void ToggleShowHotLinks(EditorContext *ctx);
+void ToggleActivateSprites(EditorContext *ctx);
+void ToggleBlend(EditorContext *ctx);
+void ToggleImageEdit(EditorContext *ctx);
+void ToggleThumbnails(EditorContext *ctx);
+/* Makes an entry the current image. */
+void SetCurrentImage(EditorContext *ctx, int index);
+/* Undo and redo of the model, then the redisplay and the rebuild without recording. */
+void UndoCommand(EditorContext *ctx);
+void RedoCommand(EditorContext *ctx);
+
+void ShowAbout(void);
+void ShowVersion(void);
+
+#endif

@@ -1,0 +1,43 @@
+// A shared fixture for the editor's tests: starts TsvEdit in-process on the headless backend
+// with its settings in a scratch folder, runs its message loop on the virtual clock, reads its
+// windows' framebuffers and menus. Other editor test folders may copy the pattern.
+#ifndef TESTS_EDITOR_APP_EDITOR_FIXTURE_H
+#define TESTS_EDITOR_APP_EDITOR_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/document.h"
+#include "tsvplat.h"
+
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the editor with this argument text; false when start-up ended the program.
+    bool Start(const char *arguments = "");
+    // Runs every message that is ready now, as the editor's own loop does.
+    void Pump();
+    // Moves the virtual clock by ms in 10 ms steps, running what becomes ready.
+    void RunFor(uint32_t ms);
+    // Chooses a menu item as the user would; false when it was disabled.
+    bool Choose(int command);
+    // A key press and release on the main window (with the character it types, if any).
+    void Key(int key, uint32_t character = 0);
+
+    EditorContext *ctx() const { return EditorGetContext(); }
+    PlatWindow *main() const { return ctx()->hMain; }
+    PlatMenu *menu() const { return plat_window_menu(main()); }
+    bool Enabled(int command) const;
+    bool Checked(int command) const;
+    // The main window's client pixel (0xRRGGBB).
+    uint32_t Pixel(int x, int y) const { return plat_test_pixel(main(), x, y); }
+
+    std::string configDir; // XDG_CONFIG_HOME of this test
+    bool running = false;
+    int exitCode = -1;
+};
+
+#endif

@@ -1,0 +1,156 @@
+// Start-up: the command line, the four windows and their sizes, the start text, the messages
+// of the main window.
+#include "editor_fixture.h"
+
+#include "app/command_line.h"
+#include "app/resources.h"
+#include "app/startup.h"
+
+namespace {
+
+struct LineCase {
+    const char *text;
+    int width, height;
+    const char *file;
+};
+
+// Counts the dark pixels of a band of the main window.
+int DarkPixels(PlatWindow *w, int top, int bottom, int width) {
+    int dark = 0;
+    for (int y = top; y < bottom; y++)
+        for (int x = 0; x < width; x++)
+            if ((plat_test_pixel(w, x, y) & 0xFF) < 0x80) dark++;
+    return dark;
+}
+
+} // namespace
+
+TEST(CommandLine, OptionsAnywhereInTheLine) {
+    const LineCase cases[] = {
+        {"", 320, 240, ""},
+        {"demo.pan", 320, 240, "demo.pan"},
+        {"/data/my pano.pan", 320, 240, "/data/my pano.pan"},
+        {"-w 640 -h 480", 640, 480, ""},
+        {"-h 480 -f sky.pan -w 640", 640, 480, "sky.pan"},
+        {"-f sky.pan", 320, 240, "sky.pan"},
+        // A name holding "-w" is an option list: the value is the word after the next blank.
+        {"/tmp/a-wide.pan", 320, 240, ""},
+        {"/tmp/a-wide.pan 800", 800, 240, ""},
+        // At the end of the line an option has no value: the size keeps its default.
+        {"-w", 320, 240, ""},
+        {"-f", 320, 240, ""},
+        {"-w 0 -h -5", 320, 240, ""},
+        {"-w 99999 -h abc", 320, 240, ""},
+    };
+    for (const LineCase &c : cases) {
+        CommandLine line = ParseCommandLine(c.text);
+        EXPECT_EQ(line.width, c.width) << c.text;
+        EXPECT_EQ(line.height, c.height) << c.text;
+        EXPECT_EQ(line.file, c.file) << c.text;
+    }
+    const char *argv[] = {"TsvEdit", "-w", "640", "my", "file.pan"};
+    EXPECT_EQ(JoinArguments(5, argv), "-w 640 my file.pan");
+}
+
+TEST_F(EditorTest, StartsWithTheStartTextAndOnlyDocumentFreeCommands) {
+    ASSERT_TRUE(Start(""));
+    PlatRect r = plat_window_rect(main());
+    EXPECT_EQ(r.right - r.left, 320);
+    EXPECT_EQ(r.bottom - r.top, 240);
+    EXPECT_STREQ(plat_window_title(main()), "TsvEdit");
+    EXPECT_TRUE(plat_window_visible(main()));
+    EXPECT_FALSE(plat_window_visible(ctx()->hImageEdit));
+    EXPECT_EQ(ctx()->docLoaded, 0);
+
+    // The version line at the top, the notice lines below it, white elsewhere.
+    int cw = 0, ch = 0;
+    plat_window_client_size(main(), &cw, &ch);
+    EXPECT_GT(DarkPixels(main(), 0, 18, cw), 20);
+    EXPECT_GT(DarkPixels(main(), 96, 112, cw), 20);
+    EXPECT_EQ(DarkPixels(main(), 180, ch, cw), 0);
+    EXPECT_EQ(Pixel(cw - 1, ch - 1), 0xFFFFFFu);
+
+    for (int command : {CMD_NEW, CMD_OPEN, CMD_IMPORT_SIDES, CMD_IMPORT_PANORAMA, CMD_WIZARD,
+                        CMD_CAMERA, CMD_EXIT, CMD_HELP_TOPICS, CMD_ABOUT, CMD_VERSION})
+        EXPECT_TRUE(Enabled(command)) << command;
+    for (int command : {CMD_SAVE, CMD_SAVE_AS, CMD_IMPORT_TOP, CMD_LINKS_SIDES, CMD_DEPTH_SIDES,
+                        CMD_UNDO, CMD_REDO, CMD_COPY, CMD_BLEND, CMD_SHOW_HOT_LINKS, CMD_HOME,
+                        CMD_LEFT_45, CMD_EDIT_SIDES, CMD_EDIT_IMAGES, CMD_HOT_SPOTS})
+        EXPECT_FALSE(Enabled(command)) << command;
+    EXPECT_FALSE(Choose(CMD_SAVE));
+}
+
+TEST_F(EditorTest, WidthAndHeightSizeAllFourWindows) {
+    ASSERT_TRUE(Start("-w 640 -h 480"));
+    for (PlatWindow *w : {main(), ctx()->hImageEdit, ctx()->hThumbnails, ctx()->hDepthMap}) {
+        PlatRect r = plat_window_rect(w);
+        EXPECT_EQ(r.right - r.left, 640) << plat_window_title(w);
+        EXPECT_EQ(r.bottom - r.top, 480) << plat_window_title(w);
+    }
+    EXPECT_EQ(ctx()->editWidth, 640);
+    EXPECT_EQ(ctx()->editHeight, 480);
+    EXPECT_STREQ(plat_window_title(ctx()->hImageEdit), "Image Edit");
+    EXPECT_STREQ(plat_window_title(ctx()->hThumbnails), "Images");
+    EXPECT_STREQ(plat_window_title(ctx()->hDepthMap), "Depth Map Image");
+    // The main view's output has the client size.
+    int cw = 0, ch = 0;
+    plat_window_client_size(main(), &cw, &ch);
+    EXPECT_EQ(ctx()->pDspyInfo->width, cw);
+    EXPECT_EQ(ctx()->pDspyInfo->height, ch);
+    EXPECT_EQ(ctx()->pProjImage->rowLength, cw);
+}
+
+TEST_F(EditorTest, KernelObjectsAndTimerExistUntilClose) {
+    ASSERT_TRUE(Start(""));
+    EXPECT_NE(ctx()->hPanorama, nullptr);
+    EXPECT_NE(ctx()->hView, nullptr);
+    EXPECT_NE(ctx()->hObject, nullptr);
+    EXPECT_NE(ctx()->pProjImage, nullptr);
+    EXPECT_NE(ctx()->app.hStereo, nullptr);
+    EXPECT_FLOAT_EQ(ctx()->hView->fov, 60.0f);
+    EXPECT_EQ(plat_timer_kill(main(), EDITOR_TIMER_ID), 0); // it was running
+    ASSERT_EQ(plat_timer_set(main(), EDITOR_TIMER_ID, 100), EDITOR_TIMER_ID);
+
+    // Message 1030 stops the timer; closing releases everything and ends the loop with 0.
+    plat_message_post(main(), EDITOR_MSG_STOP, 0, 0);
+    Pump();
+    EXPECT_EQ(plat_timer_kill(main(), EDITOR_TIMER_ID), -1);
+    plat_test_close(main());
+    Pump();
+    EXPECT_FALSE(running);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(ctx()->hPanorama, nullptr);
+    EXPECT_EQ(ctx()->pDspyInfo, nullptr);
+    EXPECT_EQ(plat_test_message_count(), 0);
+}
+
+TEST_F(EditorTest, ExitAndEscapeCloseTheEditor) {
+    ASSERT_TRUE(Start(""));
+    EXPECT_TRUE(Choose(CMD_EXIT));
+    EXPECT_FALSE(running);
+    EditorShutdown();
+    ASSERT_TRUE(Start(""));
+    Key(PLAT_KEY_ESCAPE);
+    EXPECT_FALSE(running);
+}
+
+TEST_F(EditorTest, VersionAndAboutBoxes) {
+    ASSERT_TRUE(Start(""));
+    EXPECT_TRUE(Choose(CMD_VERSION));
+    ASSERT_EQ(plat_test_message_count(), 1);
+    EXPECT_STREQ(plat_test_message_title(0), "TsvEdit");
+    SvrVersionRecord k = SvrVersion();
+    char expected[128];
+    snprintf(expected, sizeof expected, "TsvEdit Version 0.1.4.95\nKernel Version %d.%d.%d.%d",
+             k.major, k.minor, k.release, k.build);
+    EXPECT_STREQ(plat_test_message_text(0), expected);
+    Key('V'); // the key reaches the same command
+    ASSERT_EQ(plat_test_message_count(), 2);
+    EXPECT_STREQ(plat_test_message_text(1), expected);
+    EXPECT_TRUE(Choose(CMD_ABOUT));
+    ASSERT_EQ(plat_test_message_count(), 3);
+    EXPECT_STREQ(plat_test_message_title(2), "Tessaview");
+    // The box keeps the first 255 characters of the guide.
+    EXPECT_EQ(
+        strncmp(plat_test_message_text(2), "Experimental version of Tessaview.\n \nFile:", 42), 0);
+}
