@@ -56,27 +56,6 @@ double Gain(float exposure) {
     return exposure != 0 && isfinite(exposure) ? 1.0 / exposure : 1.0;
 }
 
-/* The crop rows of a picture carried through its levelling: the rows whose source row lies
- * within the crop. */
-CropRect LevelledCrop(const ImageEntry *e, const PlaneView &lev) {
-    const int32_t H = EntryHeight(e);
-    const CropRect src = CropOf(e, H, EntryWidth(e));
-    CropRect c = CropOf(e, lev.rows, lev.cols);
-    c.left = ClampInt(src.left - e->hShift, 0, lev.cols);
-    c.right = ClampInt(src.right - e->hShift, -1, lev.cols - 1);
-    const double R = e->radius, theta = atan2((double)e->elevationOffset, R);
-    c.top = lev.rows;
-    c.bottom = -1;
-    for (int32_t i = 0; i < lev.rows; ++i) {
-        const double y = (2.0 * i - lev.rows + 1) / 2.0;
-        const int32_t rho = e->vShift + TruncIndex(H * 0.5 + R * tan(theta + atan2(y, R)));
-        if (rho < src.top || rho > src.bottom) continue;
-        c.top = std::min(c.top, i);
-        c.bottom = std::max(c.bottom, i);
-    }
-    return c;
-}
-
 struct Accumulators {
     std::vector<float> channel[4];
     std::vector<float> weight;

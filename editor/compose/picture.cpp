@@ -4,6 +4,8 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kIndexLimit = 1 << 28; // far beyond any picture, far from overflow
@@ -66,6 +68,25 @@ CropRect CropOf(const ImageEntry *entry, int32_t rows, int32_t cols) {
     c.right = ClampInt(cols - 1 - entry->cropRight, -1, cols - 1);
     c.top = ClampInt(entry->cropTop, 0, rows);
     c.bottom = ClampInt(rows - 1 - entry->cropBottom, -1, rows - 1);
+    return c;
+}
+
+CropRect LevelledCrop(const ImageEntry *e, const PlaneView &lev) {
+    const int32_t H = EntryHeight(e);
+    const CropRect src = CropOf(e, H, EntryWidth(e));
+    CropRect c = CropOf(e, lev.rows, lev.cols);
+    c.left = ClampInt(src.left - e->hShift, 0, lev.cols);
+    c.right = ClampInt(src.right - e->hShift, -1, lev.cols - 1);
+    const double R = e->radius, theta = atan2((double)e->elevationOffset, R);
+    c.top = lev.rows;
+    c.bottom = -1;
+    for (int32_t i = 0; i < lev.rows; ++i) {
+        const double y = (2.0 * i - lev.rows + 1) / 2.0;
+        const int32_t rho = e->vShift + TruncIndex(H * 0.5 + R * tan(theta + atan2(y, R)));
+        if (rho < src.top || rho > src.bottom) continue;
+        c.top = std::min(c.top, i);
+        c.bottom = std::max(c.bottom, i);
+    }
     return c;
 }
 

@@ -39,6 +39,9 @@ struct CropRect {
     int32_t left, right, top, bottom;
 };
 CropRect CropOf(const ImageEntry *entry, int32_t rows, int32_t cols);
+/* The crop of an entry carried into its levelled picture `lev`: the columns moved by the
+ * horizontal shift the levelling applied, the rows those whose source row lies in the crop. */
+CropRect LevelledCrop(const ImageEntry *entry, const PlaneView &lev);
 
 /* Releases an image's colour plane (with its alias), depth plane and link plane. */
 void ReleaseColorPlane(SvrImage *img);
