@@ -17,6 +17,8 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
+#include "compose/autostitch_dialog.h"
+#include "compose/balance_dialog.h"
 
 namespace {
 
@@ -401,6 +403,12 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_BLEND:
         ToggleBlend(ctx);
+        break;
+    case CMD_AUTOSTITCH:
+        ToggleAutoStitch(ctx);
+        break;
+    case CMD_BALANCE:
+        ToggleBalance(ctx);
         break;
     case CMD_ACTIVATE_SPRITES:
         ToggleActivateSprites(ctx);

@@ -80,15 +80,11 @@ struct Accumulators {
 void BlendSide(const Source &s, double angle, int32_t Hp, Accumulators *acc) {
     const ImageEntry *e = s.entry;
     const PlaneView &p = s.picture;
-    const double delta = angle - s.azimuth;
-    const int32_t H = EntryHeight(e), W = EntryWidth(e);
-    const int32_t hs = s.levelled ? 0 : e->hShift;
-    const int32_t col = TruncIndex(W / 2.0 + e->radius * tan(delta)) + hs;
-    const double step = (1.0 / cos(delta)) * (H - 2 * e->clipY) / Hp;
-    const double centre = s.levelled ? p.rows / 2.0 : (H + 2.0 * e->vShift) / 2.0;
+    const SideColumn at = SideColumnAt(e, p, s.levelled, angle - s.azimuth, Hp);
+    const int32_t H = EntryHeight(e), W = EntryWidth(e), col = at.col;
     const double X = 2.0 * (e->hShift + col) - W;
     for (int32_t j = 0; j < Hp; ++j) {
-        const int32_t row = TruncIndex(centre + (j - Hp / 2.0) * step);
+        const int32_t row = at.RowAt(j, Hp);
         double w = 0;
         if (Inside(s.crop, row, col)) {
             int32_t sr = row, sc = col;

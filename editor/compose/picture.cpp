@@ -90,6 +90,16 @@ CropRect LevelledCrop(const ImageEntry *e, const PlaneView &lev) {
     return c;
 }
 
+SideColumn SideColumnAt(const ImageEntry *e, const PlaneView &p, bool levelled, double delta,
+                        int32_t panRows) {
+    const int32_t H = EntryHeight(e), W = EntryWidth(e);
+    SideColumn s;
+    s.col = TruncIndex(W / 2.0 + e->radius * tan(delta)) + (levelled ? 0 : e->hShift);
+    s.step = (1.0 / cos(delta)) * (H - 2 * e->clipY) / panRows;
+    s.centre = levelled ? p.rows / 2.0 : (H + 2.0 * e->vShift) / 2.0;
+    return s;
+}
+
 void ReleaseColorPlane(SvrImage *img) {
     if (img->pColor2 == img->pColor) img->pColor2 = nullptr;
     free(img->pColor);

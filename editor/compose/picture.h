@@ -43,6 +43,19 @@ CropRect CropOf(const ImageEntry *entry, int32_t rows, int32_t cols);
  * horizontal shift the levelling applied, the rows those whose source row lies in the crop. */
 CropRect LevelledCrop(const ImageEntry *entry, const PlaneView &lev);
 
+/* Where a side's picture (its levelled picture when `levelled`) shows the direction `delta`
+ * radians from the side's centre on a cylinder of `panRows` rows: the picture column, and the
+ * picture row of cylinder row j. */
+struct SideColumn {
+    int32_t col;
+    double centre, step;
+    int32_t RowAt(int32_t j, int32_t panRows) const {
+        return TruncIndex(centre + (j - panRows / 2.0) * step);
+    }
+};
+SideColumn SideColumnAt(const ImageEntry *entry, const PlaneView &picture, bool levelled,
+                        double delta, int32_t panRows);
+
 /* Releases an image's colour plane (with its alias), depth plane and link plane. */
 void ReleaseColorPlane(SvrImage *img);
 void ReleaseLinkPlane(SvrImage *img);

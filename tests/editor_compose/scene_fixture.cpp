@@ -44,10 +44,15 @@ double SceneRadius(int sides, const SceneOptions &o) {
 }
 
 ContextPtr SceneDocument(const std::vector<SideTruth> &truths, const SceneOptions &o) {
+    ContextPtr ctx = DocumentWithPanorama();
+    FillScene(ctx.get(), truths, o);
+    return ctx;
+}
+
+void FillScene(EditorContext *ctx, const std::vector<SideTruth> &truths, const SceneOptions &o) {
     const int n = (int)truths.size();
     const double R = SceneRadius(n, o), half = M_PI / n;
     auto colour = o.colour ? o.colour : Texture;
-    ContextPtr ctx = DocumentWithPanorama();
     for (int k = 0; k < n; ++k) {
         const SideTruth &t = truths[(size_t)k];
         const double centre = half + 2 * half * k;
@@ -62,11 +67,10 @@ ContextPtr SceneDocument(const std::vector<SideTruth> &truths, const SceneOption
             for (int ch = 0; ch < 3; ++ch) p[ch] = (uint8_t)fmin(255, s[ch] * t.brightness);
             return p;
         });
-        ImageEntry *e = AddEntry(ctx.get(), ELEM_SIDE, img, 0);
+        ImageEntry *e = AddEntry(ctx, ELEM_SIDE, img, 0);
         e->clipX = o.clipX;
         e->radius = (float)R;
         e->angle = (float)(2 * half * 180 / M_PI);
         e->skew = t.skew;
     }
-    return ctx;
 }

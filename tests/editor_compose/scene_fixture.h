@@ -24,6 +24,9 @@ struct SceneOptions {
 // A document of truths.size() sides that close the circle, each photographed with its truth.
 // The entries start with zero shifts and know their skews.
 ContextPtr SceneDocument(const std::vector<SideTruth> &truths, const SceneOptions &options = {});
+// The same sides appended to a context that owns a panorama.
+void FillScene(EditorContext *ctx, const std::vector<SideTruth> &truths,
+               const SceneOptions &options = {});
 
 // The cylinder radius the sides of SceneDocument share.
 double SceneRadius(int sides, const SceneOptions &options = {});
