@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <vector>
 
 static_assert(sizeof(StitchState::table) / sizeof(StitchImage) == EDITOR_MAX_IMAGES,
@@ -26,6 +27,7 @@ static_assert(sizeof(StitchState::table) / sizeof(StitchImage) == EDITOR_MAX_IMA
 namespace {
 
 constexpr int kUnlimitedCycles = 1000;
+constexpr int64_t kPumpPeriodMs = 10;
 
 /* A side's picture as a search sees it: levelled when it has an elevation offset, barrel
  * corrected when it has a coefficient. Owns the corrected copy. */
@@ -283,6 +285,7 @@ struct CommandScope {
         }
         cursor = plat_cursor_set(ctx->cursorWait);
         ctx->stitch.stop = 0;
+        ctx->stitch.pumpedAt = 0;
         savedDepth = EditorSuppressUndo(ctx);
     }
     void Finish(bool moved) {
@@ -463,6 +466,14 @@ void ShowStitchResult(EditorContext *ctx) {
 
 bool StitchProgress(EditorContext *ctx, int percent) {
     if (ctx->hDlgStitch) plat_progress_set(ctx->hDlgStitch, kStitchProgressBar, percent);
-    plat_message_pump();
+    // Candidates can take microseconds: messages run every few milliseconds, which keeps
+    // the windows answering without the queue's cost on every candidate.
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (ctx->stitch.pumpedAt == 0 || now - ctx->stitch.pumpedAt >= kPumpPeriodMs) {
+        ctx->stitch.pumpedAt = now;
+        plat_message_pump();
+    }
     return ctx->stitch.stop != 0;
 }
