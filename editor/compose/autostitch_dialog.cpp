@@ -6,9 +6,8 @@
 #include "compose/autostitch_dialog.h"
 
 #include "app/main_window.h"
-#include "app/menu_state.h"
-#include "app/resources.h"
 #include "compose/autostitch.h"
+#include "compose/compose_dialogs.h"
 #include "compose/picture.h"
 
 #include <stdio.h>
@@ -19,23 +18,6 @@
 namespace {
 
 constexpr int kRangeMax = 64;
-
-const char *TypeName(int type) {
-    switch (type) {
-    case ELEM_SIDE:
-        return "Side";
-    case ELEM_TOP:
-        return "Top";
-    case ELEM_BOTTOM:
-        return "Bottom";
-    case ELEM_SPRITE:
-        return "Sprite";
-    case ELEM_PANORAMA:
-        return "Panorama";
-    default:
-        return "unknown";
-    }
-}
 
 bool IsCap(int type) {
     return type == ELEM_TOP || type == ELEM_BOTTOM;
@@ -174,7 +156,7 @@ void FillAutoStitchDialog(EditorContext *ctx) {
         snprintf(text, sizeof text, "%8.2f", t.difference);
     SetText(dlg, kStitchDiff, text);
     SetText(dlg, kStitchName, e->fileNameColor ? e->fileNameColor : "");
-    SetText(dlg, kStitchType, TypeName(e->type));
+    SetText(dlg, kStitchType, ElementTypeName(e->type, true));
     SetText(dlg, kStitchPatternWidthLabel,
             e->type == ELEM_SIDE ? "Pattern Match Width"
                                  : (IsCap(e->type) ? "Rotation Angle Range" : ""));
@@ -189,19 +171,12 @@ void FillAutoStitchDialog(EditorContext *ctx) {
 }
 
 void ToggleAutoStitch(EditorContext *ctx) {
-    if (ctx->hDlgStitch) {
-        if (ctx->stitch.running) {
-            ctx->stitch.stop = 1;
-            ctx->stitch.closing = 1;
-            return;
-        }
-        PlatWindow *dlg = ctx->hDlgStitch;
-        ctx->hDlgStitch = nullptr;
-        plat_window_destroy(dlg);
-    } else if (ctx->docLoaded || ctx->nImages > 0) {
-        plat_dialog_create(editor_module(), kStitchDialog, ctx->hMain, AutoStitchDialogProc, 0);
+    if (ctx->hDlgStitch && ctx->stitch.running) {
+        ctx->stitch.stop = 1;
+        ctx->stitch.closing = 1;
+        return;
     }
-    UpdateMenus(ctx);
+    ToggleComposeDialog(ctx, &ctx->hDlgStitch, kStitchDialog, AutoStitchDialogProc);
 }
 
 intptr_t AutoStitchDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wparam,

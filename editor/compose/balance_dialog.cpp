@@ -3,8 +3,7 @@
 #include "compose/balance_dialog.h"
 
 #include "app/main_window.h"
-#include "app/menu_state.h"
-#include "app/resources.h"
+#include "compose/compose_dialogs.h"
 #include "compose/exposure.h"
 #include "compose/picture.h"
 
@@ -13,23 +12,6 @@
 #include <string.h>
 
 namespace {
-
-const char *TypeName(int type) {
-    switch (type) {
-    case ELEM_SIDE:
-        return "side";
-    case ELEM_TOP:
-        return "top";
-    case ELEM_BOTTOM:
-        return "bottom";
-    case ELEM_SPRITE:
-        return "sprite";
-    case ELEM_PANORAMA:
-        return "panorama";
-    default:
-        return "unknown";
-    }
-}
 
 void SetChange(EditorContext *ctx, double percent) {
     char text[32];
@@ -105,7 +87,7 @@ void FillBalanceDialog(EditorContext *ctx) {
     ImageEntry *e = &ctx->images[index];
     ctx->balance.filling = 1;
     plat_dialog_set_int(dlg, kBalanceImage, index);
-    plat_dialog_set_text(dlg, kBalanceType, TypeName(e->type));
+    plat_dialog_set_text(dlg, kBalanceType, ElementTypeName(e->type, false));
     plat_dialog_set_text(dlg, kBalanceName, e->fileNameColor ? e->fileNameColor : "");
     ctx->balance.filling = 0;
     // The model takes the value as shown, so that what the user reads is what is applied.
@@ -116,14 +98,7 @@ void FillBalanceDialog(EditorContext *ctx) {
 }
 
 void ToggleBalance(EditorContext *ctx) {
-    if (ctx->hDlgBalance) {
-        PlatWindow *dlg = ctx->hDlgBalance;
-        ctx->hDlgBalance = nullptr;
-        plat_window_destroy(dlg);
-    } else if (ctx->docLoaded || ctx->nImages > 0) {
-        plat_dialog_create(editor_module(), kBalanceDialog, ctx->hMain, BalanceDialogProc, 0);
-    }
-    UpdateMenus(ctx);
+    ToggleComposeDialog(ctx, &ctx->hDlgBalance, kBalanceDialog, BalanceDialogProc);
 }
 
 intptr_t BalanceDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wparam,

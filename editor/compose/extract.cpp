@@ -93,12 +93,7 @@ int PrepareTarget(EditorContext *ctx, SvrImage *target, const SvrImage *src, int
         ReleaseColorPlane(target);
         ReleaseDepthPlane(target); // it has the colour plane's geometry
     }
-    target->rowLength = rows;
-    target->nRows = cols;
-    target->bytesPerPixel = pixel;
-    target->stride = pixel * rows;
-    target->colorSize = target->stride * cols;
-    target->rowLength4 = (rows + 3) & ~3;
+    SetColorGeometry(target, rows, cols, pixel);
     target->paintLevel = src->paintLevel;
     target->chromaKey = src->chromaKey;
     target->redLow = src->redLow;
@@ -299,12 +294,7 @@ SvrStatus LevelElement(EditorContext *ctx, ImageEntry *entry) {
     work->pColor = (uint8_t *)malloc((size_t)N * W * px);
     if (!work->pColor) return SVR_ERR_MEMORY;
     memset(work->pColor, 128, (size_t)N * W * px);
-    work->rowLength = N;
-    work->nRows = W;
-    work->bytesPerPixel = px;
-    work->stride = px * N;
-    work->colorSize = work->stride * W;
-    work->rowLength4 = (N + 3) & ~3;
+    SetColorGeometry(work, N, W, px);
 
     const double theta = atan2((double)t, R);
     std::vector<int32_t> rho((size_t)N);

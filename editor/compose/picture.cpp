@@ -100,6 +100,15 @@ SideColumn SideColumnAt(const ImageEntry *e, const PlaneView &p, bool levelled, 
     return s;
 }
 
+void SetColorGeometry(SvrImage *img, int32_t rows, int32_t cols, int32_t pixel) {
+    img->rowLength = rows;
+    img->nRows = cols;
+    img->bytesPerPixel = pixel;
+    img->stride = pixel * rows;
+    img->colorSize = img->stride * cols;
+    img->rowLength4 = (rows + 3) & ~3;
+}
+
 void ReleaseColorPlane(SvrImage *img) {
     if (img->pColor2 == img->pColor) img->pColor2 = nullptr;
     free(img->pColor);

@@ -56,6 +56,10 @@ struct SideColumn {
 SideColumn SideColumnAt(const ImageEntry *entry, const PlaneView &picture, bool levelled,
                         double delta, int32_t panRows);
 
+/* Sets the colour plane's descriptor for `rows` x `cols` pixels of `pixel` bytes, stored
+ * column by column without padding. */
+void SetColorGeometry(SvrImage *img, int32_t rows, int32_t cols, int32_t pixel);
+
 /* Releases an image's colour plane (with its alias), depth plane and link plane. */
 void ReleaseColorPlane(SvrImage *img);
 void ReleaseLinkPlane(SvrImage *img);
