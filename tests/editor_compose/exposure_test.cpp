@@ -91,3 +91,18 @@ TEST(CompareExposures, NothingChangesWithoutAComposedPanorama) {
     EXPECT_EQ(CompareExposures(ctx.get()), 0);
     EXPECT_FLOAT_EQ(ctx->images[1].exposure, 1);
 }
+
+TEST(BalanceAll, ATopGetsTheExposureOfTheSidesItOverlaps) {
+    ContextPtr ctx = SceneDocument({{}, {}, {}, {}});
+    ImageEntry *top = AddEntry(ctx.get(), ELEM_TOP, MakePicture(360, 360, [](int, int) {
+                                   return std::array<uint8_t, 4>{128, 128, 128, 0};
+                               }));
+    ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
+    CapTruth brighter;
+    brighter.brightness = 1.1; // no pixel saturates
+    PhotographTop(ctx.get(), top, brighter);
+    ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
+    BalanceAll(ctx.get());
+    EXPECT_NEAR(top->exposure, 1.1, 0.011);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ctx->images[i].exposure, 1, 0.01) << i;
+}

@@ -31,4 +31,15 @@ void FillScene(EditorContext *ctx, const std::vector<SideTruth> &truths,
 // The cylinder radius the sides of SceneDocument share.
 double SceneRadius(int sides, const SceneOptions &options = {});
 
+// A cap's placement: shifts and a rotation in panorama columns.
+struct CapTruth {
+    int hShift = 0, vShift = 0, columns = 0;
+    double brightness = 1.0;
+};
+
+// Fills a top's picture with what a camera looking up sees of the composed panorama's upper
+// quarter (grey where the sides show nothing): the inverse of the polar mapping a cap is laid
+// over the cylinder with.
+void PhotographTop(EditorContext *ctx, ImageEntry *top, const CapTruth &truth);
+
 #endif
