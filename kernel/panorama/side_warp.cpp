@@ -11,6 +11,8 @@
 #include "assembly.h"
 
 #include "core/alloc.h"
+#include "core/image.h"
+#include "core/messages.h"
 #include "core/status.h"
 
 #include <algorithm>
@@ -24,10 +26,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr uint8_t kLinkAbove = 123;
 constexpr uint8_t kLinkBelow = 132;
 
-// Bounds of a panoramic plane made from one photograph: beyond them a degenerate angle
-// (a hair-thin side of a huge focal length) would ask for absurd amounts of memory.
+// A side of a panoramic plane made from one photograph: beyond it a degenerate angle (a
+// hair-thin side of a huge focal length) would ask for absurd amounts of memory.
 constexpr double kMaxPlaneSide = 1 << 20;
-constexpr double kMaxPlaneBytes = 1 << 28;
 
 // One plane of an image, seen as stored rows of pixels.
 struct Plane {
@@ -66,6 +67,14 @@ Plane plane_of(const SvrImage *img, int kind) {
     return p;
 }
 
+// Pixels are 1 or 4 bytes; a copy of known size stays inline.
+inline void copy_pixel(uint8_t *out, const uint8_t *in, int pixelBytes) {
+    if (pixelBytes == 4)
+        memcpy(out, in, 4);
+    else
+        *out = *in;
+}
+
 int clamp_index(double v, int count) {
     if (!(v > 0)) return 0; // also NaN
     if (v >= count - 1) return count - 1;
@@ -83,13 +92,13 @@ struct Cap {
 };
 
 void prepare_cap(Cap &cap, const SvrImage *img, int kind, double capAngle, double l,
-                 const SvrPanorama *pano) {
+                 const SvrPanorama *pano, bool rawIndices) {
     cap.plane = plane_of(img, kind);
     if (!cap.plane.data) return;
     cap.hx = (cap.plane.nRows - 1) / 2.0;
     cap.hy = (cap.plane.rowLength - 1) / 2.0;
     cap.angle = pano->sideAngle * kDegToRad / 2 - l - kPi / 2 + capAngle * kDegToRad;
-    if (kind != SVR_PLANE_COLOR || cap.plane.pixelBytes != 1) return;
+    if (kind != SVR_PLANE_COLOR || cap.plane.pixelBytes != 1 || rawIndices) return;
     cap.translate = true;
     static const uint8_t kBlack[6] = {};
     const int colors = img->pColorMap ? std::min(img->nColors, 256) : 0;
@@ -140,7 +149,13 @@ SvrStatus create_plane(SvrPanorama *pano, SvrImage *pan, const SvrImage *side, i
     if (!(rowLength >= 1 && rowLength <= kMaxPlaneSide)) return svr_fail(2409, SVR_ERR_SIZE);
     if (std::isnan(count) || count > kMaxPlaneSide) return svr_fail(2409, SVR_ERR_SIZE);
     if (count < 1) count = 1;
-    if (rowLength * count * bytesPerPixel > kMaxPlaneBytes) return svr_fail(2409, SVR_ERR_SIZE);
+    const double bytes = rowLength * count * bytesPerPixel;
+    if (bytes > (double)kMaxPlaneBytes) {
+        svr_error_box("Panoramic plane of %.0f x %.0f pixels is too large: %.0f bytes, the limit "
+                      "is %lld bytes.\n",
+                      count, rowLength, bytes, (long long)kMaxPlaneBytes);
+        return svr_fail(2409, SVR_ERR_SIZE);
+    }
     const int32_t len = (int32_t)rowLength, rows = (int32_t)count;
 
     uint8_t *plane = (uint8_t *)svr_calloc((size_t)len * (size_t)rows, (size_t)bytesPerPixel);
@@ -186,10 +201,23 @@ SvrStatus create_plane(SvrPanorama *pano, SvrImage *pan, const SvrImage *side, i
     return SVR_OK;
 }
 
+// Without translation the indices keep the meaning of the side's own map.
+SvrStatus adopt_side_map(SvrPanorama *pano, SvrImage *pan, const SvrImage *side) {
+    const size_t bytes = (size_t)std::max(side->nColors, 0) * 6;
+    uint8_t *map = (uint8_t *)svr_calloc(bytes ? bytes : 6, 1);
+    if (!map) return svr_fail(2401, SVR_ERR_MEMORY);
+    if (bytes) memcpy(map, side->pColorMap, bytes);
+    if (pan->pColorMap != pano->pColorMap) svr_free(pan->pColorMap);
+    svr_free(pano->pColorMap);
+    pano->pColorMap = pan->pColorMap = map;
+    pano->nColors = pan->nColors = bytes ? side->nColors : 1;
+    return SVR_OK;
+}
+
 } // namespace
 
 SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float left, float right,
-                        int kind) {
+                        int kind, const SvrWarpOptions &options) {
     if (!side) return svr_fail(2406, SVR_ERR_MISSING);
     if (!pano || !pano->pPanImage) return svr_fail(2407, SVR_ERR_MISSING);
     if (!(left >= 0 && right >= 0 && left + right > 0 && left < 90 && right < 90) ||
@@ -224,13 +252,17 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
                                     std::floor(count + 0.5), src.pixelBytes);
         if (st) return st;
         if (kind == SVR_PLANE_COLOR) pano->sideAngle = 2 * left;
+        if (kind == SVR_PLANE_COLOR && pixelBytes == 1 && options.rawIndices) {
+            st = adopt_side_map(pano, pan, side);
+            if (st) return st;
+        }
     }
     const Plane dst = plane_of(pan, kind);
     if (!dst.data) return svr_fail(2407, SVR_ERR_MISSING);
 
     uint8_t table[256];
     if (kind == SVR_PLANE_COLOR) {
-        if (pixelBytes == 1) {
+        if (pixelBytes == 1 && !options.rawIndices) {
             if (adopt_panoramic_map(pano, pan)) return svr_fail(2403, SVR_ERR_COLOR_MERGE);
             uint8_t *merged = nullptr;
             int count = 0;
@@ -250,13 +282,14 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
     if (start >= extent) return SVR_OK;
     const bool toEnd = pano->maxAngle > 0 ? start + A >= extent : start + A > extent;
     auto row_at = [m](double v) { return (int)std::max(-(double)m, std::min((double)m, v)); };
-    const int first = row_at(m * (double)start / extent);
-    const int last = toEnd ? m : row_at(m * (start + A) / extent);
+    const double roundOff = options.roundEnds ? 0.5 : 0.0;
+    const int first = row_at(m * (double)start / extent + roundOff);
+    const int last = toEnd ? m : row_at(m * (start + A) / extent + roundOff);
     const double step = extent * kPi / (180.0 * m);
 
     Cap top, bottom;
-    prepare_cap(top, pano->pTopImage, kind, pano->topAngle, l, pano);
-    prepare_cap(bottom, pano->pBottomImage, kind, pano->bottomAngle, l, pano);
+    prepare_cap(top, pano->pTopImage, kind, pano->topAngle, l, pano, options.rawIndices);
+    prepare_cap(bottom, pano->pBottomImage, kind, pano->bottomAngle, l, pano, options.rawIndices);
     uint8_t fillAbove[4] = {}, fillBelow[4] = {};
     if (kind == SVR_PLANE_LINK) fillAbove[0] = kLinkAbove, fillBelow[0] = kLinkBelow;
 
@@ -275,16 +308,16 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
             const int y = !(yf > -1) ? -1 : yf >= H ? H : (int)yf; // NaN counts as above
             if (y >= 0 && y <= H - 1) {
                 const uint8_t *in = src.at(x, y);
-                if (kind == SVR_PLANE_COLOR && pixelBytes == 1)
+                if (kind == SVR_PLANE_COLOR && pixelBytes == 1 && !options.rawIndices)
                     *out = table[*in];
                 else
-                    memcpy(out, in, (size_t)pixelBytes);
+                    copy_pixel(out, in, pixelBytes);
                 continue;
             }
             const bool above = y < 0;
             const Cap &cap = above ? top : bottom;
             if (!cap.plane.data) {
-                memcpy(out, above ? fillAbove : fillBelow, (size_t)pixelBytes);
+                copy_pixel(out, above ? fillAbove : fillBelow, pixelBytes);
                 continue;
             }
             const double q = (double)L / (2.0 * j - L);
@@ -296,7 +329,7 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
             if (cap.translate)
                 *out = cap.table[*in];
             else
-                memcpy(out, in, (size_t)pixelBytes);
+                copy_pixel(out, in, pixelBytes);
         }
     }
     return SVR_OK;

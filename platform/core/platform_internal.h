@@ -146,6 +146,8 @@ bool plat_test_failure_due(int what);
 const PlatResources *plat_module_resources(PlatModule *module);
 
 bool plat_window_is_live(const PlatWindow *w);
+/* The backend reports that the system gave a window the focus (activation without raising). */
+void plat_window_focused(PlatWindow *window);
 const std::vector<PlatWindow *> &plat_windows();
 void plat_window_resize_client(PlatWindow *w);
 void plat_windows_reset();
@@ -163,9 +165,6 @@ PlatWindow *plat_window_make(const PlatWindowClass &cls, const char *title, uint
 constexpr uint32_t kMsgUpDownInput = PLAT_MSG_USER - 1;
 
 // Input from the backends and the test API: the one path of user actions into the queue.
-// The desktop gave a window the focus: the model follows (ACTIVATE messages) without asking
-// the desktop to raise it again, which two windows would answer by taking turns forever.
-void plat_window_activated(PlatWindow *window);
 void plat_input_key(PlatWindow *w, int key, bool down, uint32_t character);
 void plat_input_mouse_move(PlatWindow *w, int x, int y);
 void plat_input_button(PlatWindow *w, int button, bool down, int x, int y); // a PLAT_MK_ flag
