@@ -79,7 +79,9 @@ inline int64_t cyl_clamp_int(double x, int64_t lo, int64_t hi) {
 }
 
 // The renderers. Each expects a successful cyl_setup.
-SvrStatus cyl_render_fast(const CylView &g, int32_t flags); // declines with non-zero
+// Sets *declined (and draws nothing) when the view needs the general renderer; a non-zero
+// status is a failure of its own, such as memory.
+SvrStatus cyl_render_fast(const CylView &g, int32_t flags, bool *declined);
 SvrStatus cyl_render_general(const CylView &g, SvrView *view, int32_t flags);
 SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags);
 // The antialiased renderer with its AVX2 path on or off (on needs
