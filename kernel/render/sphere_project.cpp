@@ -218,17 +218,19 @@ antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *
                 VI even = VI{} + 0x00800080, odd = VI{} + 0x00800080;
                 const uint8_t *table[kLanes];
                 for (int k = 0; k < kLanes; ++k) table[k] = t.color[octantV[k]];
+                int32_t cells[3][kLanes];
+                memcpy(cells, cellV, sizeof cells);
                 for (int e = 0; e < 3; ++e) {
-                    VI pixels;
+                    alignas(sizeof(VI)) uint32_t loaded[kLanes];
                     for (int k = 0; k < kLanes; ++k) {
-                        const uint8_t *cellAt = table[k] + (size_t)cellV[e][k] * BPP;
-                        uint32_t pixel;
+                        const uint8_t *cellAt = table[k] + (size_t)cells[e][k] * BPP;
                         if (BPP == 1)
-                            pixel = palette[*cellAt];
+                            loaded[k] = palette[*cellAt];
                         else
-                            memcpy(&pixel, cellAt, 4);
-                        pixels[k] = (int32_t)pixel;
+                            memcpy(&loaded[k], cellAt, 4);
                     }
+                    VI pixels;
+                    memcpy(&pixels, loaded, sizeof pixels);
                     even += (pixels & 0x00ff00ff) * weightV[e];
                     odd += ((pixels >> 8) & 0x00ff00ff) * weightV[e];
                 }
