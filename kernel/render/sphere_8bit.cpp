@@ -79,11 +79,11 @@ SvrStatus svr_sphere_render_8bit(const SphereRays &rays, const SphereTables &t, 
     }
     if (!out->pColor2) out->pColor2 = out->pColor;
     switch (svr_sphere_path()) {
-    case kSphereScalar:
+    case kPathScalar:
         rows_scalar(rays, t, out);
         break;
 #if defined(__x86_64__) || defined(__i386__)
-    case kSphereAvx2:
+    case kPathAvx2:
         rows_avx2(rays, t, out);
         break;
 #endif

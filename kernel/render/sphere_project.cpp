@@ -146,11 +146,11 @@ __attribute__((target("avx2"))) void standard_avx2(const SphereRays &rays, const
 }
 #endif
 
-template <int BPP, bool BLEND> SphereRows standard_path(SpherePath path) {
+template <int BPP, bool BLEND> SphereRows standard_path(RenderPath path) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (path == kSphereAvx2) return standard_avx2<BPP, BLEND>;
+    if (path == kPathAvx2) return standard_avx2<BPP, BLEND>;
 #endif
-    return path == kSphereScalar ? standard_scalar<BPP, BLEND> : standard_sse2<BPP, BLEND>;
+    return path == kPathScalar ? standard_scalar<BPP, BLEND> : standard_sse2<BPP, BLEND>;
 }
 
 int g_forcedPath = -1;
@@ -264,11 +264,11 @@ __attribute__((target("avx2"))) void antialiased_avx2(const SphereRays &rays, co
 }
 #endif
 
-template <int BPP> SphereRows antialiased_path(SpherePath path) {
+template <int BPP> SphereRows antialiased_path(RenderPath path) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (path == kSphereAvx2) return antialiased_avx2<BPP>;
+    if (path == kPathAvx2) return antialiased_avx2<BPP>;
 #endif
-    return path == kSphereScalar ? antialiased_scalar<BPP> : antialiased_sse2<BPP>;
+    return path == kPathScalar ? antialiased_scalar<BPP> : antialiased_sse2<BPP>;
 }
 
 } // namespace
@@ -307,18 +307,9 @@ SvrStatus svr_sphere_setup(const SvrPanorama *pano, const SvrView *view, const S
     return SVR_OK;
 }
 
-SpherePath svr_sphere_path() {
-    if (g_forcedPath >= kSphereScalar && g_forcedPath <= kSphereAvx2)
-        return (SpherePath)g_forcedPath;
-#if defined(__x86_64__) || defined(__i386__)
-    static const SpherePath best = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? kSphereAvx2 : kSphereSse2;
-    }();
-    return best;
-#else
-    return kSphereSse2;
-#endif
+RenderPath svr_sphere_path() {
+    if (g_forcedPath >= kPathScalar && g_forcedPath <= kPathAvx2) return (RenderPath)g_forcedPath;
+    return svr_best_render_path();
 }
 
 void svr_test_set_sphere_path(int path) {
@@ -353,7 +344,7 @@ SvrStatus svr_sphere_render_standard(const SvrPanorama *pano, const SphereRays &
     }
     uint32_t palette[256];
     if (tables.bpp == 1) svr_sphere_palette(pano, palette);
-    const SpherePath path = svr_sphere_path();
+    const RenderPath path = svr_sphere_path();
     const bool blend = g_blurFrameValid != 0;
     const SphereRows rows =
         tables.bpp == 1 ? (blend ? standard_path<1, true>(path) : standard_path<1, false>(path))
@@ -372,7 +363,7 @@ SvrStatus svr_sphere_render_antialiased(const SvrPanorama *pano, const SphereRay
     if (!out->pColor2) out->pColor2 = out->pColor;
     uint32_t palette[256];
     if (tables.bpp == 1) svr_sphere_palette(pano, palette);
-    const SpherePath path = svr_sphere_path();
+    const RenderPath path = svr_sphere_path();
     (tables.bpp == 1 ? antialiased_path<1>(path) : antialiased_path<4>(path))(rays, tables, palette,
                                                                               out);
     out->frameDrawn = 1;

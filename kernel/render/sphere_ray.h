@@ -15,6 +15,7 @@
 #ifndef KERNEL_SPHERE_RAY_H
 #define KERNEL_SPHERE_RAY_H
 
+#include "render_path.h"
 #include "tsv32.h"
 
 #include <algorithm>
@@ -148,11 +149,9 @@ svr_sphere_corners_v(const VF &x, const VF &y, const VF &z, int32_t n1, VI cell[
     weight[2] = lower ? v : u;
 }
 
-// Which code draws the spherical views: the scalar reference, or four (SSE2) or eight
-// (AVX2) rays at a time. Every path draws the same pixels.
-enum SpherePath { kSphereScalar, kSphereSse2, kSphereAvx2 };
-// The widest path this processor runs, unless a test has chosen one.
-SpherePath svr_sphere_path();
+// The path of the spherical renderers (four rays at a time on SSE2, eight on AVX2): the
+// widest this processor runs, unless a test has chosen one.
+RenderPath svr_sphere_path();
 void svr_test_set_sphere_path(int path); // -1: the processor's choice
 
 // Expands 8-bit cells through the panorama's colour map to blue, green, red, 0; indices

@@ -244,14 +244,14 @@ TEST(SphereRenderers, EveryPathDrawsTheScalarPixels) {
         const int W = 37 + trial * 13, H = 11;
         for (const Render &rd : renders) {
             std::vector<uint8_t> want;
-            for (int path : {kSphereScalar, kSphereSse2, kSphereAvx2}) {
-                if (path == kSphereAvx2 && !__builtin_cpu_supports("avx2")) continue;
+            for (int path : {kPathScalar, kPathSse2, kPathAvx2}) {
+                if (path == kPathAvx2 && !__builtin_cpu_supports("avx2")) continue;
                 svr_test_set_sphere_path(path);
                 SvrView view = v;
                 Out out{output_image(W, H, rd.bytes)};
                 ASSERT_EQ(svr_project_sphere(rd.pano->p, &view, &out.img, rd.flags), 0);
                 std::vector<uint8_t> got(out.img.pColor, out.img.pColor + out.img.colorSize);
-                if (path == kSphereScalar)
+                if (path == kPathScalar)
                     want = got;
                 else
                     EXPECT_EQ(got, want) << "path " << path << " flags " << rd.flags << " bytes "
