@@ -11,6 +11,7 @@
 #include "assembly.h"
 
 #include "core/alloc.h"
+#include "core/constants.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/parallel.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
 constexpr uint8_t kLinkAbove = 123;
 constexpr uint8_t kLinkBelow = 132;
 

@@ -13,6 +13,8 @@
 #include "cylinder_walk.h"
 #include "pixels.h"
 
+#include "core/constants.h"
+
 #include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
@@ -89,8 +91,7 @@ SubColumn sub_column(const CylView &g, double x, double start) {
     sc.c = cos(theta);
     sc.i = cyl_stored_row(g, phi);
     sc.row = g.src->pColor + sc.i * g.src->stride;
-    constexpr int64_t kBig = (int64_t)1 << 60;
-    sc.v = cyl_clamp_int((g.M / 2.0 + sc.c * start) * 65536, -kBig, kBig);
+    sc.v = cyl_clamp_int((g.M / 2.0 + sc.c * start) * kFixedOne, -kFixedClamp, kFixedClamp);
     // One walk in half rows: a row's two samples and the next row's follow on.
     sc.half = cyl_clamp_int(sc.c * g.dr * 32768, 0, (int64_t)1 << 40);
     sc.step = 2 * sc.half;
