@@ -2,6 +2,7 @@
 #include "app/viewer.h"
 
 #include <math.h>
+#include <stdlib.h>
 
 #include <chrono>
 
@@ -415,6 +416,17 @@ void ViewerDoubleClick(EditorContext *ctx, int x, int y, int button) {
     }
     if (!ctx->imageEditOpen) ToggleImageEdit(ctx);
     SelectSideAt(ctx, x, y);
+}
+
+void ViewerWheel(EditorContext *ctx, int turn) {
+    if (!Ready(ctx) || !ctx->docLoaded) return;
+    ctx->app.wheelTurn += turn;
+    int notches = ctx->app.wheelTurn / PLAT_WHEEL_DELTA;
+    if (notches == 0) return;
+    ctx->app.wheelTurn -= notches * PLAT_WHEEL_DELTA;
+    for (int i = 0; i < abs(notches); i++)
+        SvrViewInOut(ctx->hView, notches > 0 ? -ctx->zoomStep : ctx->zoomStep);
+    RenderViews(ctx);
 }
 
 void ViewerTimerTick(EditorContext *ctx) {
