@@ -307,3 +307,39 @@ TEST_F(EditorTest, AControlFileThatCannotBeReadLeavesAnEmptyDocument) {
     EXPECT_EQ(ctx()->nImages, 7); // the bird, the two caps and four sides
     EXPECT_TRUE(Enabled(CMD_EDIT_SIDES));
 }
+
+TEST_F(EditorTest, UnsavedChangesAreAskedAboutUntilTheDocumentIsSaved) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_EQ(ctx()->docLoaded, 1);
+    EXPECT_EQ(ctx()->app.modified, 0); // opening is no change
+    Key(PLAT_KEY_KP_0 + 6);            // nor is looking around
+    EXPECT_EQ(ctx()->app.modified, 0);
+
+    ctx()->needsRebuild = 1; // what every change of the model does
+    plat_window_invalidate(main(), nullptr);
+    Pump();
+    EXPECT_EQ(ctx()->app.modified, 1);
+    int boxes = plat_test_message_count();
+    plat_test_push_answer(PLAT_ID_NO); // keep the changes: the editor stays
+    plat_test_close(main());
+    Pump();
+    EXPECT_TRUE(running);
+    EXPECT_EQ(plat_test_message_count(), boxes + 1);
+    EXPECT_STREQ(plat_test_message_title(boxes), "TsvEdit");
+
+    std::string saved = scratch_path("saved.pan");
+    const char *target[] = {saved.c_str()};
+    plat_test_push_files(target, 1);
+    ASSERT_TRUE(Choose(CMD_SAVE_AS));
+    ASSERT_EQ(access(saved.c_str(), R_OK), 0);
+    EXPECT_EQ(ctx()->app.modified, 0);
+    boxes = plat_test_message_count();
+    plat_test_close(main()); // nothing to ask now
+    Pump();
+    EXPECT_FALSE(running);
+    EXPECT_EQ(plat_test_message_count(), boxes);
+}
