@@ -69,7 +69,8 @@ std::string write_tiles(Output &out, const SvrImage &img, const uint8_t *colorMa
         }
     return "{\"width\": " + std::to_string(W) + ", \"height\": " + std::to_string(H) +
            ", \"tile\": " + std::to_string(T) + ", \"cols\": " + std::to_string(cols) +
-           ", \"rows\": " + std::to_string(rows) + ", \"prefix\": \"" + prefix + "\"}";
+           ", \"rows\": " + std::to_string(rows) + ", \"prefix\": \"" + prefix +
+           "\", \"aux\": " + (withAux ? "true" : "false") + "}";
 }
 
 std::string cap_json(Output &out, const SvrImage *cap, const uint8_t *colorMap,
@@ -271,7 +272,8 @@ int export_panorama(const std::string &file, const std::string &dir, const Expor
             json += ", \"linkPlane\": " + write_tiles(out, links, nullptr, "link", job, true);
         }
     } else {
-        json += ", \"panorama\": " + write_tiles(out, *pan, pano->pColorMap, "pan", job, true);
+        json += ", \"panorama\": " + write_tiles(out, *pan, pano->pColorMap, "pan", job,
+                                                  pan->pLink || pan->pDepth);
         json += ", \"hasDepth\": " + std::string(pan->pDepth ? "true" : "false");
         json += ", \"top\": " + cap_json(out, pano->pTopImage, pano->pColorMap, "top", job);
         json += ", \"bottom\": " +
