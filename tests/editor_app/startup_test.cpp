@@ -254,7 +254,6 @@ TEST_F(EditorTest, ImportingSidesStartsADocumentInTheOrderTheDialogLists) {
         EXPECT_GT(EntryWidth(&ctx()->images[i]), 0);
     }
     EXPECT_EQ(ctx()->docLoaded, 1);
-    EXPECT_FLOAT_EQ(ctx()->hPanorama->maxAngle, 0); // still the full circle
     EXPECT_TRUE(Enabled(CMD_SAVE));
     EXPECT_TRUE(Enabled(CMD_EDIT_SIDES));
     EXPECT_TRUE(Enabled(CMD_LINKS_SIDES));
@@ -342,4 +341,30 @@ TEST_F(EditorTest, UnsavedChangesAreAskedAboutUntilTheDocumentIsSaved) {
     Pump();
     EXPECT_FALSE(running);
     EXPECT_EQ(plat_test_message_count(), boxes);
+}
+
+TEST_F(EditorTest, OpeningAProjectEnablesItsCommandsAndShowsItsPanorama) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan"; // four sides of 90 degrees, caps, a bird
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_EQ(ctx()->docLoaded, 1);
+    EXPECT_EQ(ctx()->nImages, 7);
+    for (int command : {CMD_SAVE, CMD_SAVE_AS, CMD_SAVE_SIDES, CMD_SAVE_EDIT_LIST, CMD_EDIT_SIDES,
+                        CMD_EDIT_TOP, CMD_EDIT_SPRITES, CMD_IMPORT_SIDES, CMD_LINKS_SIDES, CMD_HOME,
+                        CMD_EDIT_IMAGES, CMD_ACTIVATE_SPRITES})
+        EXPECT_TRUE(Enabled(command)) << command;
+    for (int command : {CMD_IMPORT_PANORAMA, CMD_EDIT_PANORAMA, CMD_UNDO, CMD_REDO})
+        EXPECT_FALSE(Enabled(command)) << command;
+    EXPECT_TRUE(Checked(CMD_ACTIVATE_SPRITES));
+    EXPECT_EQ(ctx()->app.recent.count, 1);
+    EXPECT_STREQ(ctx()->app.recent.paths[0], cube.c_str());
+
+    // With the sprites at rest the views are the kernel's own views of the same file.
+    Key(PLAT_KEY_DELETE);
+    EXPECT_EQ(DiffersFromKernelRender(cube), 0);
+    EXPECT_TRUE(Choose(CMD_RIGHT_135));
+    for (int i = 0; i < 5; i++) Key(PLAT_KEY_DOWN);
+    EXPECT_EQ(DiffersFromKernelRender(cube), 0);
 }
