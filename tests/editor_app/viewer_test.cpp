@@ -380,3 +380,26 @@ TEST_F(ViewerTest, TheWheelZoomsAsShiftUpAndDownDo) {
     EXPECT_NEAR(Azimuth(), 0, 1e-4);
     EXPECT_NEAR(Elevation(), 0, 1e-4);
 }
+
+TEST_F(EditorTest, BlendRebuildsThePanoramaFeatheredAndBack) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    Key(PLAT_KEY_DELETE);
+    EXPECT_TRUE(Choose(CMD_REVERSE)); // a seam between two sides in the middle
+    ASSERT_EQ(DiffersFromKernelRender(cube), 0);
+    EXPECT_FALSE(Checked(CMD_BLEND));
+
+    EXPECT_TRUE(Choose(CMD_BLEND));
+    EXPECT_TRUE(Checked(CMD_BLEND));
+    EXPECT_EQ(ctx()->needsRebuild, 0); // the paint rebuilt and blended
+    int blended = DiffersFromKernelRender(cube);
+    EXPECT_GT(blended, 0);
+    EXPECT_EQ(ctx()->app.modified, 1);
+
+    EXPECT_TRUE(Choose(CMD_BLEND));
+    EXPECT_FALSE(Checked(CMD_BLEND));
+    EXPECT_EQ(DiffersFromKernelRender(cube), 0);
+}
