@@ -22,6 +22,8 @@
 #include "app/web_export.h"
 #include "compose/autostitch_dialog.h"
 #include "compose/balance_dialog.h"
+#include "app/dialog_templates.h"
+#include "dialogs/dialog_framework.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
@@ -223,6 +225,19 @@ void SetSpriteFlags(EditorContext *ctx, int hasSprites) {
     ctx->spritesInactiveRender = !hasSprites;
 }
 
+/* The camera that took the first side; an open Camera Properties dialog, which edits a copy,
+ * is given the lens to apply instead. */
+static void CameraFromFirstSide(EditorContext *ctx, const ImageEntry *side) {
+    if (!ctx->hDlgCamera) {
+        CameraFromSide(&ctx->camera, side->angle, EntryWidth(side), EntryHeight(side));
+        return;
+    }
+    CameraProperties camera = ctx->camera;
+    CameraFromSide(&camera, side->angle, EntryWidth(side), EntryHeight(side));
+    DlgSetFormat(ctx, ctx->hDlgCamera, CTL_CAMERA_FOCAL, "%g", camera.focalLength);
+    DlgSetText(ctx, ctx->hDlgCamera, CTL_CAMERA_BARREL, "0.0");
+}
+
 void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
     ctx->hasTop = ctx->hasBottom = ctx->hasPanorama = ctx->hasSides = 0;
     bool firstSide = true;
@@ -230,8 +245,7 @@ void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
         const ImageEntry *e = &ctx->images[i];
         switch (e->type) {
         case ELEM_SIDE:
-            if (firstSide && cameraFromFirstSide)
-                CameraFromSide(&ctx->camera, e->angle, EntryWidth(e), EntryHeight(e));
+            if (firstSide && cameraFromFirstSide) CameraFromFirstSide(ctx, e);
             if (firstSide) ctx->curSide = i;
             firstSide = false;
             ctx->hasSides = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/dialog_templates.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "programs.h"
@@ -367,4 +368,25 @@ TEST_F(EditorTest, OpeningAProjectEnablesItsCommandsAndShowsItsPanorama) {
     EXPECT_TRUE(Choose(CMD_RIGHT_135));
     for (int i = 0; i < 5; i++) Key(PLAT_KEY_DOWN);
     EXPECT_EQ(DiffersFromKernelRender(cube), 0);
+}
+
+TEST_F(EditorTest, OpeningWithTheCameraDialogOpenGivesTheDialogTheLens) {
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(Choose(CMD_CAMERA));
+    ASSERT_NE(ctx()->hDlgCamera, nullptr);
+    CameraProperties before = ctx()->camera;
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    CameraProperties lens = before;
+    const ImageEntry *side = &ctx()->images[ctx()->curSide];
+    CameraFromSide(&lens, side->angle, EntryWidth(side), EntryHeight(side));
+    char focal[32], barrel[32], expected[32];
+    plat_dialog_text(ctx()->hDlgCamera, CTL_CAMERA_FOCAL, focal, sizeof focal);
+    plat_dialog_text(ctx()->hDlgCamera, CTL_CAMERA_BARREL, barrel, sizeof barrel);
+    snprintf(expected, sizeof expected, "%g", lens.focalLength);
+    EXPECT_STREQ(focal, expected);
+    EXPECT_STREQ(barrel, "0.0");
+    EXPECT_FLOAT_EQ(ctx()->camera.focalLength, before.focalLength); // the dialog applies it
 }
