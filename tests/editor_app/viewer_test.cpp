@@ -403,3 +403,29 @@ TEST_F(EditorTest, BlendRebuildsThePanoramaFeatheredAndBack) {
     EXPECT_FALSE(Checked(CMD_BLEND));
     EXPECT_EQ(DiffersFromKernelRender(cube), 0);
 }
+
+TEST_F(EditorTest, ADoubleClickOnAHotAreaRunsItsAction) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    // In the editor the cube's link maps complete the entries in table order, so the hot
+    // area at azimuth 90 is link 6: "@SPRITE ID=bird dAzim=-30 Rate=20".
+    EXPECT_TRUE(Choose(CMD_RIGHT_90));
+    SvrSprite *bird = nullptr;
+    ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 0, &bird), 0);
+    ASSERT_FLOAT_EQ(bird->azim, 245);
+    ctx()->showHotLinks = 1;
+    int x = ctx()->pDspyInfo->width / 2, y = ctx()->pDspyInfo->height / 2;
+    for (int k = 0; k < 2; k++) {
+        plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 1, x, y);
+        plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 0, x, y);
+    }
+    Pump();
+    EXPECT_FLOAT_EQ(bird->azim, 215);
+    EXPECT_FLOAT_EQ(bird->rate, 20);
+    EXPECT_EQ(ctx()->showHotLinks, 0); // a changed sprite ends the highlight
+    EXPECT_TRUE(ctx()->imageEditOpen); // then the side under the point opens for editing
+    EXPECT_EQ(ctx()->images[ctx()->curImage].type, ELEM_SIDE);
+}
