@@ -7,7 +7,9 @@
 
 #include "app/dialog_templates.h"
 #include "app/resources.h"
+#include "app/sprite_drawing.h"
 #include "app/startup.h"
+#include "app/viewer.h"
 #include "programs.h"
 
 namespace {
@@ -428,4 +430,52 @@ TEST_F(EditorTest, ADoubleClickOnAHotAreaRunsItsAction) {
     EXPECT_EQ(ctx()->showHotLinks, 0); // a changed sprite ends the highlight
     EXPECT_TRUE(ctx()->imageEditOpen); // then the side under the point opens for editing
     EXPECT_EQ(ctx()->images[ctx()->curImage].type, ELEM_SIDE);
+}
+
+TEST_F(EditorTest, TheFlockFliesWithTheFramesOfASpriteWithoutBehaviour) {
+    // In the demo the gull (slot 1) has no behaviour: birds 1, 5 and 9 of the flock use it.
+    // Bird 1 starts at azimuth 60, 4 degrees below the horizon; the flock goes on from test
+    // to test, so the view follows where the bird is.
+    ASSERT_TRUE(Start("-w 640 -h 480"));
+    ASSERT_TRUE(ShowKernelPanorama(demo_project() + "/demo.pan"));
+    SvrSprite *gull = nullptr;
+    ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 1, &gull), 0);
+    ASSERT_EQ(gull->behavior, 0);
+    gull->pFrames->paintLevel = 3; // above the scene's level: drawn over the ground too
+    Key(PLAT_KEY_DELETE);
+    float azimuth = 0, elevation = 0;
+    FlockBirdPlace(1, &azimuth, &elevation);
+    SvrViewRightLeft(ctx()->hView, azimuth);
+    SvrViewUpDown(ctx()->hView, -elevation); // look at it
+    Key(PLAT_KEY_END);                       // no key of the viewer: a plain frame
+    RenderViews(ctx());
+    int w = 0, h = 0, stride = 0;
+    const uint32_t *fb = plat_test_framebuffer(main(), &w, &h, &stride);
+    std::vector<uint32_t> plain;
+    for (int y = 0; y < h; y++) plain.insert(plain.end(), fb + y * stride, fb + y * stride + w);
+
+    Key(PLAT_KEY_INSERT); // sprites on: the frame draws the flock, which moves one step
+    float azimuth2 = 0, elevation2 = 0;
+    FlockBirdPlace(1, &azimuth2, &elevation2);
+    float step = fabsf(fmodf(azimuth2 - azimuth + 540.0f, 360.0f) - 180.0f);
+    EXPECT_GT(step, 0.0f);
+    EXPECT_LE(step, 0.5f * 0.5f + 1e-4f); // the turn-rate limit of bird 1 (scale 0.5)
+    EXPECT_LE(fabsf(elevation2 - elevation), 0.05f * 0.5f + 1e-4f);
+    fb = plat_test_framebuffer(main(), &w, &h, &stride);
+    long sx = 0, sy = 0, n = 0;
+    int left = w, right = -1;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (fb[y * stride + x] != plain[(size_t)y * w + x]) {
+                sx += x, sy += y, n++;
+                left = x < left ? x : left;
+                right = x > right ? x : right;
+            }
+    ASSERT_GT(n, 4) << "no bird drawn";
+    EXPECT_LT(right - left, w / 8); // one small bird
+    int32_t bx = 0, by = 0;
+    float dAz = 0, dEl = 0;
+    SvrXYFromAEView(&bx, &by, &dAz, &dEl, azimuth2, elevation2, ctx()->hView, ctx()->pDspyInfo);
+    EXPECT_NEAR(sx / (double)n, bx, 4);
+    EXPECT_NEAR(sy / (double)n, by, 4); // window rows, from the top
 }
