@@ -4,6 +4,7 @@
 #include "files/link_actions.h"
 
 #include "app/commands.h"
+#include "app/resources.h"
 #include "editor_fixture.h"
 #include "pictures.h"
 #include "test_support.h"
@@ -162,6 +163,41 @@ TEST_F(LinkActions, PointerShapeAndControlSpritePick) {
                                               ctx()->pDspyInfo, ctx()->hPanorama);
         EXPECT_EQ(picked, c.control ? Sprite() : nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The file commands of the running editor reach the writers and the edit lists.
+using FileCommands = LinkActions;
+
+TEST_F(FileCommands, SaveAsAndEditListsFromTheMenu) {
+    ASSERT_TRUE(Start(""));
+    Open("ding.wav");
+    const std::string folder = scratch_path("links");
+    const std::string saved = folder + "/menu.pan", list = folder + "/menu.edt";
+    const char *answer[] = {saved.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_SAVE_AS));
+    SvrPanorama *kernel = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
+    EXPECT_STREQ(kernel->linkValues[1], "ding.wav");
+    SvrDestroyPanorama(kernel);
+    EXPECT_STREQ(ctx()->controlPath, saved.c_str());
+
+    ImageEntry &sprite = ctx()->images[0];
+    ASSERT_EQ(sprite.type, ELEM_SPRITE);
+    const float azimuth = sprite.azimuth;
+    answer[0] = list.c_str();
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_SAVE_EDIT_LIST));
+    EXPECT_EQ(file_bytes(list).rfind("Edit List Version 2b\n", 0), 0u);
+    sprite.azimuth = azimuth + 90;
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_LOAD_EDIT_LIST));
+    EXPECT_FLOAT_EQ(sprite.azimuth, azimuth);
 }
 
 } // namespace
