@@ -3,6 +3,7 @@
 #include "fuzz_pictures.h"
 #include "tsv32.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cstdint>
 #include <cstdio>
