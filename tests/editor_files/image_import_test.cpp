@@ -5,6 +5,8 @@
 #include "pictures.h"
 #include "test_support.h"
 
+#include "tsvplat_test.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

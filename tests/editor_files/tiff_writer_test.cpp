@@ -7,6 +7,8 @@
 #include "test_support.h"
 #include "tsvplat.h"
 
+#include "tsvplat_test.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <tiffio.h>
