@@ -204,6 +204,63 @@ TEST_F(ControlWrite, ChangedPlanesAreSavedAsNewPictures) {
     EXPECT_NE(file_bytes(saved).find("    s0.tif 90"), std::string::npos);
 }
 
+TEST_F(ControlWrite, SaveSidesWritesTheComposedPictures) {
+    Project p("sides");
+    ASSERT_EQ(read(p.control("doc.pan", "begin_sprite\n begin_color\n  strip.tif 4 2\n end\nend\n"
+                                        "begin_background\n"
+                                        "begin_link\n l0.tif 90\n l1.tif 90\n l2.tif 90\nend\n"
+                                        "begin_color\n s0.tif 90\n s1.tif 90\n s2.tif 90\nend\n"
+                                        "end\n")),
+              0);
+    ImageEntry &sprite = ctx->images[0], &side = ctx->images[1];
+    ASSERT_EQ(sprite.type, ELEM_SPRITE);
+    ASSERT_EQ(side.type, ELEM_SIDE);
+    sprite.clipX = 4;
+    side.clipX = 5;
+    ctx->needsRebuild = 1;
+    const std::string saved = p.at("new.pan");
+    for (const char *name : {"new.pan", "newstrip.tif", "newlink0.tif", "new0.tif"})
+        Answer(p.at(name));
+    SaveDocument(ctx, WRITE_SIDES);
+    EXPECT_EQ(ctx->needsRebuild, 0);
+    ASSERT_EQ(plat_test_file_dialog_count(), 4) << shown_messages();
+    const char *titles[] = {"Save Tessaview Control File", "Save Sprite Image",
+                            "Save Side Link Map", "Save Side Image"};
+    const char *fields[] = {"*.pan", "strip.tif", "l0.tif", "s0.tif"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(plat_test_file_dialog(i, 0), titles[i]);
+        EXPECT_STREQ(plat_test_file_dialog(i, 3), fields[i]);
+    }
+    const std::string text = file_bytes(saved);
+    EXPECT_EQ(text.rfind("#v1.0\n#New control file created by Quorvel Tessaview Editor\n", 0), 0u);
+    for (const char *line : {"    newstrip.tif  4 2  \n", "    newlink0.tif 73.7",
+                             "   new0.tif 73.7", "    l1.tif 90", "   s1.tif 90"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    // The clipped side: 5 columns less on each side, the picture's own columns in between.
+    ReadBack original(p.at("s0.tif"), SVR_PLANE_COLOR), clipped(p.at("new0.tif"), SVR_PLANE_COLOR);
+    ReadBack link(p.at("newlink0.tif"), SVR_PLANE_LINK),
+        strip(p.at("newstrip.tif"), SVR_PLANE_COLOR);
+    ASSERT_EQ(clipped.status, 0);
+    ASSERT_EQ(link.status, 0);
+    ASSERT_EQ(strip.status, 0);
+    EXPECT_EQ(clipped.img.nRows, 30);
+    EXPECT_EQ(link.img.linkRows, 30);
+    EXPECT_EQ(strip.img.nRows, 72);
+    ASSERT_EQ(clipped.img.rowLength, original.img.rowLength);
+    for (int x = 0; x < clipped.img.nRows; ++x)
+        ASSERT_EQ(memcmp(clipped.img.pColor + x * clipped.img.stride,
+                         original.img.pColor + (x + 5) * original.img.stride,
+                         (size_t)original.img.rowLength * 4),
+                  0)
+            << x;
+    // And the kernel reads what was written.
+    SvrPanorama *kernel = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << text;
+    SvrDestroyPanorama(kernel);
+}
+
 TEST_F(ControlWrite, FailedSavesSayWhichFileAndKeepThePreviousOne) {
     Project p("fail");
     ASSERT_EQ(read(p.control("doc.pan", "begin_color\n s0.tif 90\nend\n")), 0);
