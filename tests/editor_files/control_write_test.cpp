@@ -124,6 +124,9 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
                                           "Editor\n",
                                           0),
                   0u);
+        // Sprites come in their own section, the rest then in the background's.
+        const bool sprites = strstr(text, "begin_sprite") != nullptr;
+        EXPECT_EQ(file_bytes(saved).find("\nbegin_background\n") != std::string::npos, sprites);
 
         EditorContext *back = EditorCreateContext();
         SvrPanorama *backPano = nullptr;
