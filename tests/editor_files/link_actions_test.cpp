@@ -208,3 +208,23 @@ TEST_F(FileCommands, SaveAsAndEditListsFromTheMenu) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileCommands, APictureOpenedAloneIsShownAsThePanorama) {
+    ASSERT_TRUE(Start(""));
+    const std::string folder = scratch_path("alone");
+    mkdir(folder.c_str(), 0755);
+    write_rgb_tiff(folder + "/view.tif", 360, 120, 3);
+    snprintf(ctx()->controlPath, sizeof ctx()->controlPath, "%s/view.tif", folder.c_str());
+    LoadDocument(ctx(), 0);
+    Pump();
+    EXPECT_TRUE(ctx()->docLoaded);
+    EXPECT_EQ(ctx()->nImages, 0);
+    SvrPanorama *pano = ctx()->hPanorama;
+    ASSERT_NE(pano->pPanImage, nullptr);
+    ASSERT_NE(pano->pPanImage->pColor, nullptr);
+    EXPECT_EQ(pano->pPanImage->nRows, 360);
+}
+
+} // namespace
