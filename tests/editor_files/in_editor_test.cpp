@@ -1,6 +1,6 @@
-// The actions of hot areas in the running editor: double clicks on the headless backend
-// (sounds and commands are recorded there, not played or run), the pointer shape and the
-// control-sprite pick.
+// The project files inside the running editor on the headless backend: the actions of hot
+// areas (double clicks; sounds and commands are recorded there, not played or run), the
+// pointer shape and the control-sprite pick, and the file commands of the menu.
 #include "files/link_actions.h"
 
 #include "app/commands.h"
