@@ -9,7 +9,8 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config
           libtiff-dev libjpeg-dev libpng-dev libgtk-3-dev libgif-dev alsa-utils)
 test_packages=(clang libgtest-dev libgmock-dev libbenchmark-dev
-               xvfb xauth x11-utils imagemagick xdotool go-md2man desktop-file-utils man-db)
+               xvfb xauth x11-utils imagemagick xdotool xclip go-md2man desktop-file-utils man-db
+               chromium)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
   --bench) packages+=("${test_packages[@]}" libopencv-dev) ;;
@@ -39,6 +40,11 @@ install() {
 
 # shellcheck disable=SC2046
 install $(missing "${packages[@]}")
+
+# The browser tests run on Node.js; a machine that has its own keeps it.
+if [ -n "${1:-}" ] && ! command -v node >/dev/null; then
+  install nodejs
+fi
 
 # The sanitizer runtime belongs to the installed clang, whatever its release's version.
 if [ -n "${1:-}" ]; then

@@ -82,6 +82,7 @@ void RestoreState(EditorContext *ctx, const UndoState *s, const ImageEntry *save
         e.fileNameLink = live->fileNameLink;
         e.pImage = live->pImage;
         e.pWorkImage = live->pWorkImage;
+        e.changeFlags |= live->changeFlags; // the planes stay as painted, so must their marks
         *live = e;
     }
     ctx->nImages = count;

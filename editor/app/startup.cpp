@@ -16,6 +16,9 @@
 #include "app/recent_files.h"
 #include "app/resources.h"
 #include "app/stereo.h"
+#include "windows/depth_map.h"
+#include "windows/image_edit.h"
+#include "windows/thumbnails.h"
 
 namespace {
 
@@ -26,13 +29,11 @@ PlatWindowClass Class(const char *name, PlatWindowProc proc, int32_t menu) {
     return PlatWindowClass{name, proc, kClassStyle, editor_module(), IDI_TSVEDIT, menu, kWhite};
 }
 
-/* The image edit, thumbnails and depth map windows get their procedures from their own
- * folder; until then they are plain windows. */
 bool RegisterClasses() {
     PlatWindowClass main = Class(MAIN_CLASS, MainWndProc, IDR_MAINMENU);
-    PlatWindowClass edit = Class(IMAGE_EDIT_CLASS, plat_default_proc, 0);
-    PlatWindowClass thumbs = Class(THUMBNAIL_CLASS, plat_default_proc, 0);
-    PlatWindowClass depth = Class(DEPTH_MAP_CLASS, plat_default_proc, 0);
+    PlatWindowClass edit = Class(IMAGE_EDIT_CLASS, ImageEditProc, 0);
+    PlatWindowClass thumbs = Class(THUMBNAIL_CLASS, ThumbnailsProc, 0);
+    PlatWindowClass depth = Class(DEPTH_MAP_CLASS, DepthMapProc, 0);
     return plat_class_register(&main) == 0 && plat_class_register(&edit) == 0 &&
            plat_class_register(&thumbs) == 0 && plat_class_register(&depth) == 0;
 }
@@ -56,12 +57,12 @@ void LoadCursors(EditorContext *ctx) {
     ctx->cursorCross = plat_cursor_system(PLAT_CURSOR_CROSS);
 }
 
+} // namespace
+
 void DestroyWindow(PlatWindow **w) {
     if (*w && plat_window_valid(*w)) plat_window_destroy(*w);
     *w = nullptr;
 }
-
-} // namespace
 
 void CreateKernelObjects(EditorContext *ctx, PlatWindow *mainWindow) {
     if (ctx->app.objectsCreated) return;
@@ -123,6 +124,7 @@ void TearDownKernelObjects(EditorContext *ctx) {
     PlatWindow **dialogs[] = {&ctx->hDlgCamera,   &ctx->hDlgMaxAzimuth, &ctx->hDlgResolution,
                               &ctx->hDlgHotSpots, &ctx->hDlgStitch,     &ctx->hDlgBalance};
     for (PlatWindow **d : dialogs) DestroyWindow(d);
+    CloseImageWindows(ctx);
     if (ctx->hObject) SvrDeleteObject(ctx->hObject);
     ctx->hObject = nullptr;
     if (ctx->hView) SvrDestroyView(ctx->hView);
@@ -203,6 +205,7 @@ int EditorStart(const char *argumentText, int *exitCode) {
 
 void EditorHandleMessage(const PlatMessage *msg) {
     EditorContext *ctx = EditorGetContext();
+    if (ctx && msg->message == PLAT_MSG_KEYDOWN) ctx->app.keyWindow = msg->window;
     if (ctx && ctx->hMain &&
         plat_accelerator_translate(ctx->hMain, editor_module(), IDR_MAINMENU, msg))
         return;

@@ -77,19 +77,19 @@ void ApplyControl(EditorContext *ctx, int id) {
     StitchImage &t = ctx->stitch.table[index];
     const StitchPattern p = StitchPatternOf(ctx, index);
     switch (id) {
-    case kStitchVRange:
+    case CTL_STITCH_VRANGE:
         ApplyValue(ctx, id, 1, kRangeMax, &t.vRange);
         break;
-    case kStitchHRange:
+    case CTL_STITCH_HRANGE:
         ApplyValue(ctx, id, 1, kRangeMax, &t.hRange);
         break;
-    case kStitchCycles:
+    case CTL_STITCH_CYCLES:
         ApplyValue(ctx, id, 1, kRangeMax, &ctx->stitch.maxCycles);
         break;
-    case kStitchPatternWidth:
+    case CTL_STITCH_PATTERN_WIDTH:
         ApplyValue(ctx, id, 1, p.usableWidth, &t.patternWidth);
         break;
-    case kStitchPatternHeight:
+    case CTL_STITCH_PATTERN_HEIGHT:
         ApplyValue(ctx, id, 1, p.usableHeight, &t.patternHeight);
         break;
     default:
@@ -106,7 +106,7 @@ void CloseDialog(EditorContext *ctx) {
 void RunCommand(EditorContext *ctx, void (*command)(EditorContext *)) {
     if (ctx->stitch.running) return;
     command(ctx);
-    if (ctx->hDlgStitch) plat_progress_set(ctx->hDlgStitch, kStitchProgressBar, 100);
+    if (ctx->hDlgStitch) plat_progress_set(ctx->hDlgStitch, CTL_STITCH_PROGRESS, 100);
     if (ctx->stitch.closing) {
         ctx->stitch.closing = 0;
         if (ctx->hDlgStitch) CloseDialog(ctx);
@@ -124,13 +124,13 @@ void OnCommand(EditorContext *ctx, int id, int code) {
             CloseDialog(ctx);
         }
         break;
-    case kStitchAlign:
+    case CTL_STITCH_ALIGN:
         RunCommand(ctx, AlignImage);
         break;
-    case kStitchAlignAll:
+    case CTL_STITCH_ALIGN_ALL:
         RunCommand(ctx, AlignAll);
         break;
-    case kStitchAlignEnds:
+    case CTL_STITCH_ALIGN_ENDS:
         RunCommand(ctx, AlignEnds);
         break;
     default:
@@ -149,24 +149,24 @@ void FillAutoStitchDialog(EditorContext *ctx) {
     const ImageEntry *e = &ctx->images[index];
     const StitchImage &t = ctx->stitch.table[index];
     char text[64];
-    SetInt(dlg, kStitchImage, index);
+    SetInt(dlg, CTL_STITCH_IMAGE, index);
     if (t.difference < 0)
         snprintf(text, sizeof text, "***");
     else
         snprintf(text, sizeof text, "%8.2f", t.difference);
-    SetText(dlg, kStitchDiff, text);
-    SetText(dlg, kStitchName, e->fileNameColor ? e->fileNameColor : "");
-    SetText(dlg, kStitchType, ElementTypeName(e->type, true));
-    SetText(dlg, kStitchPatternWidthLabel,
+    SetText(dlg, CTL_STITCH_DIFF, text);
+    SetText(dlg, CTL_STITCH_NAME, e->fileNameColor ? e->fileNameColor : "");
+    SetText(dlg, CTL_STITCH_TYPE, ElementTypeName(e->type, true));
+    SetText(dlg, CTL_STITCH_WIDTH_LABEL,
             e->type == ELEM_SIDE ? "Pattern Match Width"
                                  : (IsCap(e->type) ? "Rotation Angle Range" : ""));
-    SetText(dlg, kStitchPatternHeightLabel, e->type == ELEM_SIDE ? "Pattern Match Height" : "");
-    SetInt(dlg, kStitchVRange, ClampInt(t.vRange, 0, kRangeMax));
-    SetInt(dlg, kStitchHRange, ClampInt(t.hRange, 0, kRangeMax));
+    SetText(dlg, CTL_STITCH_HEIGHT_LABEL, e->type == ELEM_SIDE ? "Pattern Match Height" : "");
+    SetInt(dlg, CTL_STITCH_VRANGE, ClampInt(t.vRange, 0, kRangeMax));
+    SetInt(dlg, CTL_STITCH_HRANGE, ClampInt(t.hRange, 0, kRangeMax));
     const StitchPattern p = StitchPatternOf(ctx, index);
-    SetInt(dlg, kStitchPatternWidth, p.width);
-    SetInt(dlg, kStitchPatternHeight, p.height);
-    SetInt(dlg, kStitchCycles, ClampInt(ctx->stitch.maxCycles, 0, kRangeMax));
+    SetInt(dlg, CTL_STITCH_PATTERN_WIDTH, p.width);
+    SetInt(dlg, CTL_STITCH_PATTERN_HEIGHT, p.height);
+    SetInt(dlg, CTL_STITCH_CYCLES, ClampInt(ctx->stitch.maxCycles, 0, kRangeMax));
     ctx->stitch.filling = 0;
 }
 
@@ -176,7 +176,7 @@ void ToggleAutoStitch(EditorContext *ctx) {
         ctx->stitch.closing = 1;
         return;
     }
-    ToggleComposeDialog(ctx, &ctx->hDlgStitch, kStitchDialog, AutoStitchDialogProc);
+    ToggleComposeDialog(ctx, &ctx->hDlgStitch, DLG_AUTOSTITCH, AutoStitchDialogProc);
 }
 
 intptr_t AutoStitchDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wparam,
@@ -186,9 +186,10 @@ intptr_t AutoStitchDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wp
     switch (message) {
     case PLAT_MSG_INITDIALOG:
         ctx->hDlgStitch = dialog;
-        for (int spin : {kStitchImageSpin, kStitchVRangeSpin, kStitchHRangeSpin,
-                         kStitchPatternWidthSpin, kStitchPatternHeightSpin, kStitchCyclesSpin})
-            plat_updown_set_pos(dialog, spin, 0);
+        plat_updown_set_pos(dialog, CTL_STITCH_IMAGE_SPIN, 0);
+        for (int box : {CTL_STITCH_VRANGE, CTL_STITCH_HRANGE, CTL_STITCH_PATTERN_WIDTH,
+                        CTL_STITCH_PATTERN_HEIGHT, CTL_STITCH_CYCLES})
+            plat_updown_set_pos(dialog, box + 1, 0); // each box's spin follows it
         for (int i = 0; i < ctx->nImages; ++i) {
             ImageEntry *e = &ctx->images[i];
             if (e->type == ELEM_SIDE && e->elevationOffset != 0 && e->pWorkImage)
@@ -204,7 +205,7 @@ intptr_t AutoStitchDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wp
         return 1;
     case PLAT_MSG_NOTIFY: {
         const PlatNotice *n = (const PlatNotice *)lparam;
-        if (!n || n->id != kStitchImageSpin || n->code != PLAT_UDN_DELTAPOS) return 0;
+        if (!n || n->id != CTL_STITCH_IMAGE_SPIN || n->code != PLAT_UDN_DELTAPOS) return 0;
         if (!ctx->stitch.running) {
             StepImage(ctx, n->delta < 0 ? -1 : 1);
             FillAutoStitchDialog(ctx);

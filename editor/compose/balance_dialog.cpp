@@ -17,7 +17,7 @@ void SetChange(EditorContext *ctx, double percent) {
     char text[32];
     snprintf(text, sizeof text, "%6.2f", percent);
     ctx->balance.filling = 1;
-    plat_dialog_set_text(ctx->hDlgBalance, kBalanceChange, text);
+    plat_dialog_set_text(ctx->hDlgBalance, CTL_BALANCE_EXPOSURE, text);
     ctx->balance.filling = 0;
 }
 
@@ -28,7 +28,7 @@ int CurrentIndex(EditorContext *ctx) {
 /* A typed change: clamped and written back when it was out of range. */
 void ApplyChange(EditorContext *ctx) {
     char text[11];
-    plat_dialog_text(ctx->hDlgBalance, kBalanceChange, text, sizeof text);
+    plat_dialog_text(ctx->hDlgBalance, CTL_BALANCE_EXPOSURE, text, sizeof text);
     char *end = nullptr;
     const double typed = strtod(text, &end);
     if (end == text || ctx->nImages < 1) return;
@@ -58,19 +58,19 @@ void OnCommand(EditorContext *ctx, int id, int code) {
     case PLAT_ID_CANCEL:
         ToggleBalance(ctx);
         break;
-    case kBalanceApply:
+    case CTL_APPLY:
         Apply(ctx);
         break;
-    case kBalanceOne:
+    case CTL_BALANCE_BALANCE:
         if (ctx->nImages > 0) BalanceImage(ctx, CurrentIndex(ctx));
         break;
-    case kBalanceAll:
+    case CTL_BALANCE_BALANCE_ALL:
         BalanceAll(ctx);
         break;
-    case kBalanceReset:
+    case CTL_BALANCE_RESET_ALL:
         ResetExposures(ctx);
         break;
-    case kBalanceChange:
+    case CTL_BALANCE_EXPOSURE:
         if (code == PLAT_EN_CHANGE && !ctx->balance.filling) ApplyChange(ctx);
         break;
     default:
@@ -86,9 +86,9 @@ void FillBalanceDialog(EditorContext *ctx) {
     const int index = CurrentIndex(ctx);
     ImageEntry *e = &ctx->images[index];
     ctx->balance.filling = 1;
-    plat_dialog_set_int(dlg, kBalanceImage, index);
-    plat_dialog_set_text(dlg, kBalanceType, ElementTypeName(e->type, false));
-    plat_dialog_set_text(dlg, kBalanceName, e->fileNameColor ? e->fileNameColor : "");
+    plat_dialog_set_int(dlg, CTL_BALANCE_IMAGE, index);
+    plat_dialog_set_text(dlg, CTL_BALANCE_TYPE, ElementTypeName(e->type, false));
+    plat_dialog_set_text(dlg, CTL_BALANCE_NAME, e->fileNameColor ? e->fileNameColor : "");
     ctx->balance.filling = 0;
     // The model takes the value as shown, so that what the user reads is what is applied.
     char text[32];
@@ -98,7 +98,7 @@ void FillBalanceDialog(EditorContext *ctx) {
 }
 
 void ToggleBalance(EditorContext *ctx) {
-    ToggleComposeDialog(ctx, &ctx->hDlgBalance, kBalanceDialog, BalanceDialogProc);
+    ToggleComposeDialog(ctx, &ctx->hDlgBalance, DLG_BALANCE, BalanceDialogProc);
 }
 
 intptr_t BalanceDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wparam,
@@ -108,8 +108,8 @@ intptr_t BalanceDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wpara
     switch (message) {
     case PLAT_MSG_INITDIALOG:
         ctx->hDlgBalance = dialog;
-        plat_updown_set_pos(dialog, kBalanceImageSpin, 0);
-        plat_updown_set_pos(dialog, kBalanceChangeSpin, 0);
+        plat_updown_set_pos(dialog, CTL_BALANCE_IMAGE_SPIN, 0);
+        plat_updown_set_pos(dialog, CTL_BALANCE_EXPOSURE_SPIN, 0);
         ctx->balance.current = 0;
         FillBalanceDialog(ctx);
         return 1;
@@ -119,11 +119,11 @@ intptr_t BalanceDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wpara
     case PLAT_MSG_NOTIFY: {
         const PlatNotice *n = (const PlatNotice *)lparam;
         if (!n || n->code != PLAT_UDN_DELTAPOS) return 0;
-        if (n->id == kBalanceImageSpin) {
+        if (n->id == CTL_BALANCE_IMAGE_SPIN) {
             Step(ctx, n->delta < 0 ? -1 : 1);
             return 1;
         }
-        if (n->id == kBalanceChangeSpin && ctx->nImages > 0) {
+        if (n->id == CTL_BALANCE_EXPOSURE_SPIN && ctx->nImages > 0) {
             ImageEntry *e = &ctx->images[CurrentIndex(ctx)];
             const double x = ClampExposureChange(ExposureChange(e->exposure) - n->delta);
             e->exposure = ExposureForChange(x);

@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include "app/document.h"
+#include "dialogs/dialog_framework.h"
 
 struct PlaneView {
     uint8_t *data = nullptr;
@@ -29,10 +30,10 @@ struct PlaneView {
  * geometry is inconsistent. */
 PlaneView PictureOf(const SvrImage *img, int kind);
 
-/* trunc and floor into a range that index arithmetic cannot overflow; NaN gives the low end. */
+/* trunc and floor into a range that index arithmetic cannot overflow; NaN gives the low end.
+ * (ClampInt, which keeps an index in a range, is the dialog framework's.) */
 int32_t TruncIndex(double v);
 int32_t FloorIndex(double v);
-int32_t ClampInt(int32_t v, int32_t lo, int32_t hi);
 
 /* The inclusive crop rectangle of an entry's picture of `rows` x `cols`, kept inside it. */
 struct CropRect {

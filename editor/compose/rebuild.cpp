@@ -11,8 +11,10 @@
 #include "compose/rebuild.h"
 
 #include "compose/picture.h"
+#include "files/link_values.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -239,16 +241,56 @@ void PlaceElements(EditorContext *ctx, SvrPanorama *pano, const Angles &a) {
     pano->nSprites = sprites;
 }
 
+bool SameText(const char *a, const char *b) {
+    return strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+/* Whether two records describe the same action. */
+bool SameLink(const LinkRecord &a, const LinkRecord &b) {
+    return a.hasPanorama == b.hasPanorama && a.hasUrl == b.hasUrl && a.hasAudio == b.hasAudio &&
+           a.hasMusic == b.hasMusic && a.autoLoad == b.autoLoad && a.hasSprite == b.hasSprite &&
+           a.hasCommand == b.hasCommand && SameText(a.panoramaFile, b.panoramaFile) &&
+           SameText(a.url, b.url) && SameText(a.audioFile, b.audioFile) &&
+           SameText(a.musicFile, b.musicFile) && SameText(a.spriteId, b.spriteId) &&
+           SameText(a.command, b.command) && a.spriteAzimuth == b.spriteAzimuth &&
+           a.spriteElevation == b.spriteElevation && a.spriteSize == b.spriteSize &&
+           a.spriteRate == b.spriteRate && a.spriteDistance == b.spriteDistance &&
+           a.relAzimuth == b.relAzimuth && a.relElevation == b.relElevation &&
+           a.relSize == b.relSize && a.relRate == b.relRate && a.relDistance == b.relDistance &&
+           a.control == b.control;
+}
+
+/* The composed grammar has no "Time=" and writes every absolute sprite setting, so composing
+ * a value the user has not changed would rewrite what the author wrote (an unwritten setting
+ * would become 0). Such a value keeps its text; only changed records are composed. */
+bool KeepsItsText(const LinkRecord &link, const char *text) {
+    if (!text || !text[0]) return false;
+    LinkRecord decoded = {};
+    DecodeLinkText(&decoded, text);
+    const bool same = SameLink(decoded, link);
+    ResetLinkRecord(&decoded);
+    return same;
+}
+
 void ComposeLinkValues(EditorContext *ctx, SvrPanorama *pano) {
     for (int id = 1; id < 256; ++id) {
-        free(pano->linkValues[id]);
+        char *previous = pano->linkValues[id];
         pano->linkValues[id] = nullptr;
-    }
-    for (int id = 1; id < 256; ++id) {
-        const char *text = ComposeLinkValue(&ctx->links[id]);
-        if (!text) continue;
-        pano->lastLinkId = (uint8_t)id;
-        if (text[0]) pano->linkValues[id] = strdup(text);
+        LinkRecord *link = &ctx->links[id];
+        if (link->valueText) { // an id without a buffer was never defined
+            const char *text = nullptr;
+            if (KeepsItsText(*link, previous)) {
+                snprintf(link->valueText, EDITOR_LINK_TEXT, "%s", previous);
+                text = link->valueText;
+            } else {
+                text = ComposeLinkValue(ctx, id);
+            }
+            if (text) {
+                pano->lastLinkId = (uint8_t)id;
+                if (text[0]) pano->linkValues[id] = strdup(text);
+            }
+        }
+        free(previous);
     }
 }
 

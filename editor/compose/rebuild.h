@@ -48,8 +48,4 @@ SvrStatus LevelElement(EditorContext *ctx, ImageEntry *entry);
 SvrStatus WarpSideToCylinder(EditorContext *ctx, SvrImage *side, SvrPanorama *pano, float start,
                              float angle, int plane);
 
-/* Composes the link value of `link` into its value-text buffer (EDITOR_LINK_TEXT bytes) and
- * returns the buffer; an empty text when the record holds no action. Null without a buffer. */
-const char *ComposeLinkValue(LinkRecord *link);
-
 #endif

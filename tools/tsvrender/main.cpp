@@ -10,6 +10,7 @@ int cmd_decode(int argc, char **argv);
 int cmd_info(int argc, char **argv);
 int cmd_pick(int argc, char **argv);
 int cmd_render(int argc, char **argv);
+int cmd_export(int argc, char **argv);
 
 const Command kCommands[] = {
     {"version", "version", cmd_version},
@@ -26,6 +27,8 @@ const Command kCommands[] = {
      "  [--stereo OFFSET] [--8bit] [--views N] [--sprites] [--time MS] [--highlight [ID]]\n"
      "  [--sphere [--twist T]] -o OUT.png",
      cmd_render},
+    {"export", "export FILE.pan -o FOLDER [--sphere] [--follow] [--quality Q] [--tile N]",
+     cmd_export},
     {nullptr, nullptr, nullptr},
 };
 
