@@ -7,6 +7,7 @@
 #include "test_support.h"
 #include "tsvplat_test.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
