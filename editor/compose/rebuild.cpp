@@ -14,6 +14,7 @@
 #include "files/link_values.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -298,20 +299,43 @@ void Invalidate(PlatWindow *window) {
     if (window) plat_window_invalidate(window, nullptr);
 }
 
+/* Whether the entries' parameters are those of the last recorded step. */
+bool SameAsLastStep(const EditorContext *ctx) {
+    const UndoStack &u = ctx->undoStack;
+    if (u.depth < 1 || u.states[0].nImages != ctx->nImages) return false;
+    const size_t from = offsetof(ImageEntry, type);
+    const size_t to = offsetof(ImageEntry, changeFlags); // a mark that undo leaves alone
+    for (int i = 0; i < ctx->nImages; ++i) {
+        const uint8_t *a = (const uint8_t *)&ctx->images[i], *b = (const uint8_t *)&u.images[0][i];
+        if (memcmp(a + from, b + from, to - from) != 0) return false;
+    }
+    return true;
+}
+
+/* Records the model as the rebuild leaves it (its derived angles, clips and radii included),
+ * unless that is the last step already: a repaint that changed no parameter (after painting
+ * pixels, say) then adds no step that Undo would appear to do nothing with. */
+void RecordStep(EditorContext *ctx) {
+    if (!SameAsLastStep(ctx)) EditorPushUndo(ctx);
+}
+
 } // namespace
 
 SvrStatus RebuildPanorama(EditorContext *ctx) {
-    EditorPushUndo(ctx);
     SvrPanorama *pano = nullptr;
-    SvrStatus st = _SvrHandleToPanorama(ctx->hPanorama, &pano);
-    if (st) return st & 255;
-    if (!pano || ctx->nImages < 1) return SVR_OK;
+    const SvrStatus st = _SvrHandleToPanorama(ctx->hPanorama, &pano);
+    if (st || !pano || ctx->nImages < 1) {
+        RecordStep(ctx);
+        return st & 255;
+    }
     if (ctx->nImages > EDITOR_MAX_IMAGES) ctx->nImages = EDITOR_MAX_IMAGES;
 
     Angles a = MeasureAngles(ctx, pano);
     NormaliseAngles(ctx, pano, &a);
-    if (PrepareSlots(ctx, pano)) return SVR_ERR_MEMORY;
-    PlaceElements(ctx, pano, a);
+    const bool prepared = PrepareSlots(ctx, pano) == 0;
+    if (prepared) PlaceElements(ctx, pano, a);
+    RecordStep(ctx);
+    if (!prepared) return SVR_ERR_MEMORY;
     ComposeLinkValues(ctx, pano);
     Invalidate(ctx->hImageEdit);
     Invalidate(ctx->hThumbnails);

@@ -244,6 +244,8 @@ TEST(Rebuild, RecordsAnUndoStepUnlessSuppressed) {
     ContextPtr ctx = DocumentWithPanorama();
     AddEntry(ctx.get(), ELEM_SIDE, Grey(200, 150), 90);
     ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
+    ASSERT_EQ(RebuildPanorama(ctx.get()), 0); // nothing changed: no step
+    EXPECT_EQ(ctx->undoStack.depth, 1);
     ctx->images[0].clipX = 7;
     ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
     EXPECT_EQ(ctx->undoStack.depth, 2);

@@ -114,7 +114,6 @@ TEST_F(ImageWindowsInEditor, UndoTakesBackTheDragButNotThePaintOrItsChangeMark) 
     plat_test_key(edit, PLAT_KEY_ENTER, 1, 0);
     plat_test_key(edit, PLAT_KEY_ENTER, 0, 0);
     Pump();
-    EditorPushUndo(ctx());
     UpdateMenus(ctx());
 
     ASSERT_TRUE(Choose(CMD_UNDO));
