@@ -18,6 +18,8 @@
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
 #include "app/web_export.h"
+#include "compose/autostitch_dialog.h"
+#include "compose/balance_dialog.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
@@ -28,8 +30,6 @@
 #include "windows/clipboard.h"
 #include "windows/image_edit.h"
 #include "windows/thumbnails.h"
-#include "compose/autostitch_dialog.h"
-#include "compose/balance_dialog.h"
 
 namespace {
 

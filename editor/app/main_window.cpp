@@ -9,8 +9,8 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
-#include "windows/image_edit.h"
 #include "compose/rebuild.h"
+#include "windows/image_edit.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <stdint.h>
 
 #include "app/document.h"
-#include "dialogs/dialog_framework.h"
 
 struct PlaneView {
     uint8_t *data = nullptr;
@@ -31,7 +30,7 @@ struct PlaneView {
 PlaneView PictureOf(const SvrImage *img, int kind);
 
 /* trunc and floor into a range that index arithmetic cannot overflow; NaN gives the low end.
- * (ClampInt, which keeps an index in a range, is the dialog framework's.) */
+ * (ClampInt, which keeps an index in a range, is the document's.) */
 int32_t TruncIndex(double v);
 int32_t FloorIndex(double v);
 
