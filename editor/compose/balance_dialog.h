@@ -9,6 +9,8 @@
 void ToggleBalance(EditorContext *ctx);
 /* Shows the dialog's image; nothing while the dialog is closed. */
 void FillBalanceDialog(EditorContext *ctx);
+/* A control of the dialog acts: the typed change (once due), or a button. */
+void ApplyBalance(EditorContext *ctx, int control);
 intptr_t BalanceDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 #endif

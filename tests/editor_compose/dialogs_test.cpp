@@ -5,6 +5,7 @@
 #include "compose/autostitch_dialog.h"
 #include "compose/balance_dialog.h"
 #include "compose/rebuild.h"
+#include "dialogs/dialog_framework.h"
 #include "dialog_fixture.h"
 #include "tsvplat_test.h"
 
@@ -34,9 +35,11 @@ class ComposeDialogs : public testing::Test {
         plat_dialog_text(dlg, id, text, sizeof text);
         return text;
     }
+    // Types into a box and waits out the pause after which typed values apply.
     static void Type(PlatWindow *dlg, int id, const char *text) {
         plat_dialog_set_text(dlg, id, "");
         plat_test_type(dlg, id, text);
+        plat_test_run_for(DIALOG_PAUSE_MS + 50);
         Pump();
     }
 };
