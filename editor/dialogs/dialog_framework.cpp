@@ -11,6 +11,8 @@
 #include "app/dialog_templates.h"
 #include "app/menu_state.h"
 #include "app/resources.h"
+#include "compose/autostitch_dialog.h"
+#include "compose/balance_dialog.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
@@ -272,6 +274,12 @@ void DlgDispatch(EditorContext *ctx, PlatWindow *dlg, int control) {
         break;
     case DLG_WIZARD:
         ApplyWizard(ctx, control);
+        break;
+    case DLG_AUTOSTITCH:
+        ApplyAutoStitch(ctx, control);
+        break;
+    case DLG_BALANCE:
+        ApplyBalance(ctx, control);
         break;
     default:
         break; // closed, or a dialog of another subsystem

@@ -18,6 +18,7 @@ class ImageWindowsInEditor : public EditorTest {
         const int i = AddTestImage(ctx(), ELEM_SIDE, width, height);
         EXPECT_GE(i, 0);
         ctx()->docLoaded = 1;
+        ctx()->hPanorama->maxAngle = 360; // a partial panorama: the rebuild keeps the clips
         UpdateMenus(ctx());
         return &ctx()->images[i];
     }
@@ -113,7 +114,6 @@ TEST_F(ImageWindowsInEditor, UndoTakesBackTheDragButNotThePaintOrItsChangeMark) 
     plat_test_key(edit, PLAT_KEY_ENTER, 1, 0);
     plat_test_key(edit, PLAT_KEY_ENTER, 0, 0);
     Pump();
-    EditorPushUndo(ctx());
     UpdateMenus(ctx());
 
     ASSERT_TRUE(Choose(CMD_UNDO));
