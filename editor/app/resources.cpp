@@ -23,6 +23,7 @@ const PlatMenuTemplateItem kMainMenu[] = {
     ITEM("Save &As", CMD_SAVE_AS),
     ITEM("Save Sides", CMD_SAVE_SIDES),
     ITEM("Save &Panorama", CMD_SAVE_PANORAMA),
+    ITEM("Export for the Web...", CMD_EXPORT_WEB),
     SEPARATOR,
     ITEM("Load &Edit List", CMD_LOAD_EDIT_LIST),
     ITEM("Save Edit List", CMD_SAVE_EDIT_LIST),

@@ -8,6 +8,7 @@
 #include "windows/depth_map.h"
 #include "windows/image_edit.h"
 #include "windows/paste.h"
+#include "windows/window_record.h"
 
 namespace {
 
@@ -186,12 +187,7 @@ void PaneResize(EditorContext *ctx, EditPane *pane, int32_t width, int32_t heigh
     pane->width = width;
     pane->height = height;
     SvrWinResize(pane->win, width, height);
-    const int32_t frame = plat_metric(PLAT_METRIC_FRAME);
-    const int32_t outerW = width + (vBar ? plat_metric(PLAT_METRIC_VSCROLL_WIDTH) : 0) + 2 * frame;
-    const int32_t outerH = height + (hBar ? plat_metric(PLAT_METRIC_HSCROLL_HEIGHT) : 0) +
-                           2 * frame + plat_metric(PLAT_METRIC_CAPTION);
-    const PlatRect at = plat_window_rect(w);
-    plat_window_move(w, at.left, at.top, outerW, outerH);
+    SetClientSize(w, width, height);
     if (pane == &ctx->imageEdit.pane) {
         ctx->editWidth = width;
         ctx->editHeight = height;

@@ -6,12 +6,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/menu_state.h"
 #include "app/message_box.h"
 #include "windows/depth_map.h"
 #include "windows/edit_display.h"
 #include "windows/edit_pane.h"
 #include "windows/link_plane.h"
 #include "windows/paste.h"
+#include "windows/thumbnails.h"
 #include "windows/window_record.h"
 
 namespace {
@@ -91,11 +93,19 @@ void ImageEditResetState(EditorContext *ctx) {
 }
 
 int ImageEditToggle(EditorContext *ctx) {
-    if (ctx->imageEditOpen) {
+    int status = SVR_OK;
+    if (ctx->imageEditOpen)
         CloseWindow(ctx);
-        return SVR_OK;
-    }
-    return OpenWindow(ctx);
+    else
+        status = OpenWindow(ctx);
+    UpdateMenus(ctx); // also when the window's close button or Esc closed it
+    return status;
+}
+
+void CloseImageWindows(EditorContext *ctx) {
+    if (ctx->depthMap.open) DepthMapToggle(ctx);
+    if (ctx->imageEditOpen) ImageEditToggle(ctx);
+    if (ctx->thumbnailsOpen) ThumbnailsToggle(ctx);
 }
 
 void ImageEditSelect(EditorContext *ctx, int32_t index, int turnView) {

@@ -17,6 +17,9 @@ void ImageEditResetState(EditorContext *ctx);
  * paste or quick-link and releasing the edit image). 0 ok; the kernel status when opening
  * failed (reported). */
 int ImageEditToggle(EditorContext *ctx);
+/* Closes the image edit, depth map and thumbnails windows that are open (a new document, the
+ * end of the program). */
+void CloseImageWindows(EditorContext *ctx);
 /* Makes image `index` current. With turnView and a side, the main view turns to that side.
  * An open window shrinks to the picture when it is smaller and shows it. */
 void ImageEditSelect(EditorContext *ctx, int32_t index, int turnView);

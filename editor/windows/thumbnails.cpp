@@ -6,6 +6,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
+
+#include "app/menu_state.h"
 #include "app/message_box.h"
 #include "windows/edit_pane.h"
 #include "windows/image_edit.h"
@@ -28,6 +31,14 @@ int32_t PictureWidth(const ImageEntry *e, int32_t h) {
     if (!p || p->rowLength <= 0 || p->nRows <= 0) return 1;
     const int64_t w = (int64_t)h * (p->nRows / Frames(e)) / p->rowLength;
     return w > 0 ? (int32_t)w : 1;
+}
+
+// Undo restores geometry by table slot and leaves the pictures where they are, so the saved
+// states swap too: each picture keeps its own history.
+void SwapInHistory(UndoStack *stack, int32_t i, int32_t j) {
+    for (int32_t s = 0; s < EDITOR_UNDO_SLOTS; s++)
+        if (i < stack->states[s].nImages && j < stack->states[s].nImages)
+            std::swap(stack->images[s][i], stack->images[s][j]);
 }
 
 bool Swappable(const ImageEntry *a, const ImageEntry *b) {
@@ -69,12 +80,37 @@ SvrImage *MakeThumbnail(const EditorContext *ctx, const ImageEntry *e, int32_t f
     return t;
 }
 
-void SetOuterSize(EditorContext *ctx, int32_t clientW, int32_t clientH, bool bar) {
-    const int32_t frame = plat_metric(PLAT_METRIC_FRAME);
-    const PlatRect at = plat_window_rect(ctx->hThumbnails);
-    plat_window_move(ctx->hThumbnails, at.left, at.top, clientW + 2 * frame,
-                     clientH + 2 * frame + plat_metric(PLAT_METRIC_CAPTION) +
-                         (bar ? plat_metric(PLAT_METRIC_HSCROLL_HEIGHT) : 0));
+int Toggle(EditorContext *ctx) {
+    ThumbnailsState *st = &ctx->thumbnails;
+    if (ctx->thumbnailsOpen) {
+        if (plat_window_valid(ctx->hThumbnails)) {
+            plat_timer_kill(ctx->hThumbnails, THUMBNAILS_TIMER);
+            plat_window_show(ctx->hThumbnails, 0);
+        }
+        FreeOutputWindow(&ctx->pThumbWin);
+        ctx->thumbnailsOpen = 0;
+        return SVR_OK;
+    }
+    if (ctx->nImages <= 0 || !plat_window_valid(ctx->hThumbnails)) return SVR_OK;
+    const int32_t n = ctx->nImages < THUMB_MAX ? ctx->nImages : THUMB_MAX;
+    const SvrStatus status = OpenWindowRecord(ctx, ctx->hThumbnails, 64 * n, 64, &ctx->pThumbWin);
+    if (status != SVR_OK) {
+        EditorWarningBox("Could not open edit window, status=%d\n", status);
+        return status;
+    }
+    ThumbnailsResetState(ctx);
+    ThumbnailsLayout(ctx, 100, 0);
+    for (int32_t i = 0; i < st->count; i++)
+        st->thumbs[i].selected = st->thumbs[i].image == ctx->curImage;
+    ctx->thumbnailsOpen = 1;
+    const bool bar = st->totalWidth > kMaxOpenWidth;
+    plat_scroll_show(ctx->hThumbnails, PLAT_SB_HORZ, bar);
+    SetClientSize(ctx->hThumbnails, bar ? kMaxOpenWidth : st->totalWidth, 100);
+    ThumbnailsResize(ctx, bar ? kMaxOpenWidth : st->totalWidth, 100);
+    plat_window_show(ctx->hThumbnails, 1);
+    plat_window_update(ctx->hThumbnails);
+    plat_timer_set(ctx->hThumbnails, THUMBNAILS_TIMER, 100);
+    return SVR_OK;
 }
 
 } // namespace
@@ -153,35 +189,9 @@ void ThumbnailsLayout(EditorContext *ctx, int32_t height, int32_t scroll) {
 }
 
 int ThumbnailsToggle(EditorContext *ctx) {
-    ThumbnailsState *st = &ctx->thumbnails;
-    if (ctx->thumbnailsOpen) {
-        if (plat_window_valid(ctx->hThumbnails)) {
-            plat_timer_kill(ctx->hThumbnails, THUMBNAILS_TIMER);
-            plat_window_show(ctx->hThumbnails, 0);
-        }
-        FreeOutputWindow(&ctx->pThumbWin);
-        ctx->thumbnailsOpen = 0;
-        return SVR_OK;
-    }
-    if (ctx->nImages <= 0 || !plat_window_valid(ctx->hThumbnails)) return SVR_OK;
-    const int32_t n = ctx->nImages < THUMB_MAX ? ctx->nImages : THUMB_MAX;
-    const SvrStatus status = OpenWindowRecord(ctx, ctx->hThumbnails, 64 * n, 64, &ctx->pThumbWin);
-    if (status != SVR_OK) {
-        EditorWarningBox("Could not open edit window, status=%d\n", status);
-        return status;
-    }
-    ThumbnailsResetState(ctx);
-    ThumbnailsLayout(ctx, 100, 0);
-    for (int32_t i = 0; i < st->count; i++)
-        st->thumbs[i].selected = st->thumbs[i].image == ctx->curImage;
-    ctx->thumbnailsOpen = 1;
-    const bool bar = st->totalWidth > kMaxOpenWidth;
-    SetOuterSize(ctx, bar ? kMaxOpenWidth : st->totalWidth, 100, bar);
-    ThumbnailsResize(ctx, bar ? kMaxOpenWidth : st->totalWidth, 100);
-    plat_window_show(ctx->hThumbnails, 1);
-    plat_window_update(ctx->hThumbnails);
-    plat_timer_set(ctx->hThumbnails, THUMBNAILS_TIMER, 100);
-    return SVR_OK;
+    const int status = Toggle(ctx);
+    UpdateMenus(ctx); // also when the window's close button closed it
+    return status;
 }
 
 void ThumbnailsResize(EditorContext *ctx, int32_t width, int32_t height) {
@@ -209,7 +219,7 @@ void ThumbnailsResize(EditorContext *ctx, int32_t width, int32_t height) {
         plat_scroll_show(w, PLAT_SB_HORZ, 0);
         if (st->totalWidth >= 2 && st->totalWidth != width) {
             width = st->totalWidth;
-            SetOuterSize(ctx, width, height, false);
+            SetClientSize(w, width, height);
         }
     }
     st->visibleWidth = width;
@@ -306,9 +316,9 @@ void ThumbnailsMouseMove(EditorContext *ctx, int32_t x, int32_t y, int buttonDow
     Thumbnail *a = &st->thumbs[from], *b = &st->thumbs[over];
     ImageEntry *ea = &ctx->images[a->image], *eb = &ctx->images[b->image];
     if (!Swappable(ea, eb)) return;
-    const ImageEntry swap = *ea;
-    *ea = *eb;
-    *eb = swap;
+    std::swap(*ea, *eb);
+    SwapInHistory(&ctx->undoStack, a->image, b->image);
+    SwapInHistory(&ctx->redoStack, a->image, b->image);
     const int32_t animate = a->animate, frame = a->frame;
     a->animate = b->animate;
     a->frame = b->frame;

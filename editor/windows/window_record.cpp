@@ -30,3 +30,12 @@ SvrStatus OpenWindowRecord(EditorContext *ctx, PlatWindow *window, int32_t width
     *out = rec;
     return SVR_OK;
 }
+
+void SetClientSize(PlatWindow *window, int32_t width, int32_t height) {
+    const PlatRect at = plat_window_rect(window);
+    int clientW = 0, clientH = 0;
+    plat_window_client_size(window, &clientW, &clientH);
+    // What the window adds around its client area, measured rather than assumed.
+    const int32_t extraW = at.right - at.left - clientW, extraH = at.bottom - at.top - clientH;
+    plat_window_move(window, at.left, at.top, width + extraW, height + extraH);
+}

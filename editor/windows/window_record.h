@@ -10,5 +10,8 @@
  * *out set, else the kernel status (nothing is left allocated). */
 SvrStatus OpenWindowRecord(EditorContext *ctx, PlatWindow *window, int32_t width, int32_t height,
                            SvrWindow **out);
+/* Sizes a window so that its client area is width x height beside the scroll bars it shows,
+ * whatever frame and caption it has. */
+void SetClientSize(PlatWindow *window, int32_t width, int32_t height);
 
 #endif

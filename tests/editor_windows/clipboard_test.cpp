@@ -170,19 +170,20 @@ TEST_F(Clipboard, AClickOutsideOrARightClickInsideCommits) {
     ASSERT_EQ(ImageEditToggle(ctx), 0);
     PutClipboard(4, 4, [](int, int) { return 0x0000FFu; });
     ASSERT_EQ(EditPaste(ctx), 0); // at (18, 13)
-    Press(ctx->hImageEdit, 1, 2, 2);
-    Release(ctx->hImageEdit, 1, 2, 2);
+    Press(ctx->hImageEdit, PLAT_MK_LBUTTON, 2, 2);
+    Release(ctx->hImageEdit, PLAT_MK_LBUTTON, 2, 2);
     EXPECT_EQ(ctx->imageEdit.pasteMode, 0);
     EXPECT_EQ(PictureColor(ctx->images[i].pImage, 18, 13), 0x0000FFu);
 
     PutClipboard(4, 4, [](int, int) { return 0x00FF00u; });
     ASSERT_EQ(EditPaste(ctx), 0);
     plat_test_advance_clock(1000);
-    Press(ctx->hImageEdit, 3, 30, 30); // outside: the right button only commits inside
-    Release(ctx->hImageEdit, 3, 30, 30);
+    Press(ctx->hImageEdit, PLAT_MK_RBUTTON, 30,
+          30); // outside: the right button only commits inside
+    Release(ctx->hImageEdit, PLAT_MK_RBUTTON, 30, 30);
     EXPECT_EQ(ctx->imageEdit.pasteMode, 1);
-    Press(ctx->hImageEdit, 3, 19, 14);
-    Release(ctx->hImageEdit, 3, 19, 14);
+    Press(ctx->hImageEdit, PLAT_MK_RBUTTON, 19, 14);
+    Release(ctx->hImageEdit, PLAT_MK_RBUTTON, 19, 14);
     EXPECT_EQ(ctx->imageEdit.pasteMode, 0);
     EXPECT_EQ(PictureColor(ctx->images[i].pImage, 21, 16), 0x00FF00u);
 }
@@ -265,4 +266,30 @@ TEST_F(Clipboard, LinkMapsOfEightBitPicturesAreRefused) {
     ASSERT_EQ(plat_test_message_count(), 1);
     EXPECT_STREQ(plat_test_message_text(0), "8 bit source images for hotlinks not supported");
     EXPECT_EQ(CopyLinkMap(nullptr, 1), 100);
+}
+
+TEST_F(Clipboard, DepthMapsTravelAsGreyPicturesAndStretchToThePicture) {
+    const int i = AddImage(ELEM_SIDE, 8, 6);
+    SvrImage *pic = ctx->images[i].pImage;
+    EXPECT_EQ(CopyDepthMap(pic), 100); // no depth plane yet
+    pic->pDepth = (uint8_t *)malloc(8 * 6);
+    for (int x = 0; x < 8; x++)
+        for (int y = 0; y < 6; y++) pic->pDepth[x * 6 + y] = (uint8_t)(x * 30 + y);
+    const std::vector<uint8_t> before(pic->pDepth, pic->pDepth + 48);
+    ASSERT_EQ(CopyDepthMap(pic), 0);
+    Dib d = ReadClipboard();
+    ASSERT_EQ(d.width, 8);
+    ASSERT_EQ(d.height, 6);
+    EXPECT_EQ(d.at(7, 5), 0xD7D7D7u); // 7 * 30 + 5, grey
+    memset(pic->pDepth, 0, 48);
+    ASSERT_EQ(PasteDepthMap(pic), 0);
+    EXPECT_EQ(memcmp(before.data(), pic->pDepth, 48), 0);
+
+    // A picture of half the size stretches over the whole plane; brightness is the depth.
+    PutClipboard(4, 3,
+                 [](int32_t x, int32_t y) { return x == 3 && y == 2 ? 0xFF0000u : 0xFFFFFFu; });
+    ASSERT_EQ(PasteDepthMap(pic), 0);
+    for (int x = 0; x < 8; x++)
+        for (int y = 0; y < 6; y++)
+            EXPECT_EQ(pic->pDepth[x * 6 + y], x >= 6 && y >= 4 ? 76 : 255) << x << "," << y;
 }

@@ -23,7 +23,7 @@ class ImageWindowsInEditor : public EditorTest {
     }
     void Mouse(PlatWindow *w, int down, int32_t x, int32_t y) {
         plat_test_mouse_move(w, x, y);
-        if (down >= 0) plat_test_mouse_button(w, 1, down, x, y);
+        if (down >= 0) plat_test_mouse_button(w, PLAT_MK_LBUTTON, down, x, y);
         Pump();
     }
     uint32_t Shown(int32_t x, int32_t y) { return plat_test_pixel(ctx()->hImageEdit, x, y); }
@@ -36,6 +36,10 @@ TEST_F(ImageWindowsInEditor, EditImagesShowsThePictureAndADragMovesTheLeftClipEd
     EXPECT_TRUE(Checked(CMD_EDIT_IMAGES));
     PlatWindow *edit = ctx()->hImageEdit;
     EXPECT_TRUE(plat_window_visible(edit));
+    int w = 0, h = 0;
+    plat_window_client_size(edit, &w, &h);
+    EXPECT_EQ(w, 60);
+    EXPECT_EQ(h, 40);
     for (auto [x, y] : {std::pair{20, 10}, {0, 1}, {49, 38}})
         EXPECT_EQ(Shown(x, y), TestColor(x, y));
 
@@ -76,13 +80,17 @@ TEST_F(ImageWindowsInEditor, CopyThenPasteWithEnterRestoresThePicture) {
     EXPECT_EQ(side->changeFlags & CHANGE_PIXELS, CHANGE_PIXELS);
 }
 
-TEST_F(ImageWindowsInEditor, ThumbnailsOpenFromTheMenuAndTheirTimerRuns) {
+TEST_F(ImageWindowsInEditor, ThumbnailsOpenFromTheMenuAtTheStripsSize) {
     StartWithSide(40, 20);
     ASSERT_GE(AddTestImage(ctx(), ELEM_SIDE, 40, 20), 0);
     ASSERT_TRUE(Choose(CMD_THUMBNAILS));
     EXPECT_TRUE(Checked(CMD_THUMBNAILS));
     EXPECT_TRUE(plat_window_visible(ctx()->hThumbnails));
     EXPECT_EQ(ctx()->thumbnails.count, 2);
+    int w = 0, h = 0;
+    plat_window_client_size(ctx()->hThumbnails, &w, &h);
+    EXPECT_EQ(w, 2 * (100 * 40 / 20 + 3));
+    EXPECT_EQ(h, 100);
     ASSERT_TRUE(Choose(CMD_THUMBNAILS));
     EXPECT_FALSE(plat_window_visible(ctx()->hThumbnails));
 }
@@ -115,4 +123,24 @@ TEST_F(ImageWindowsInEditor, UndoTakesBackTheDragButNotThePaintOrItsChangeMark) 
     EXPECT_EQ(Shown(20, 10), TestColor(20, 10)); // the pasted pixels, redisplayed
     EXPECT_NE(Shown(9, 10), TestColor(9, 10));   // the guide line back at clip x 10
     EXPECT_EQ(Shown(19, 10), TestColor(19, 10));
+}
+
+TEST_F(ImageWindowsInEditor, TheFramesCloseButtonClosesAndUnchecksTheMenuItem) {
+    StartWithSide(40, 20);
+    struct Case {
+        int command;
+        PlatWindow *EditorContext::*window;
+    } cases[] = {{CMD_EDIT_IMAGES, &EditorContext::hImageEdit},
+                 {CMD_THUMBNAILS, &EditorContext::hThumbnails}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Choose(c.command));
+        ASSERT_TRUE(Checked(c.command));
+        plat_test_close(ctx()->*c.window);
+        Pump();
+        EXPECT_FALSE(plat_window_visible(ctx()->*c.window));
+        EXPECT_FALSE(Checked(c.command));
+        EXPECT_TRUE(Choose(c.command)); // and opens again
+        EXPECT_TRUE(plat_window_visible(ctx()->*c.window));
+    }
 }

@@ -105,12 +105,39 @@ TEST_F(Thumbnails, DraggingSwapsSidesButNotASideWithThePanorama) {
     EXPECT_EQ(ctx->needsRebuild, 1);
 
     Pause();
-    Press(ctx->hThumbnails, 1, Center(2), 50); // straight over the panorama
+    Press(ctx->hThumbnails, PLAT_MK_LBUTTON, Center(2), 50); // straight over the panorama
     Move(ctx->hThumbnails, Center(0), 50);
-    Release(ctx->hThumbnails, 1, Center(0), 50);
+    Release(ctx->hThumbnails, PLAT_MK_LBUTTON, Center(0), 50);
     EXPECT_EQ(ctx->images[2].type, ELEM_PANORAMA);
     EXPECT_EQ(ctx->images[1].clipX, 1);
     EXPECT_EQ(ctx->curImage, 1); // the click selected the side
+}
+
+// Undo restores geometry by table slot and leaves the pictures where they are: after a swap
+// each picture must still get its own earlier geometry back.
+TEST_F(Thumbnails, UndoAfterASwapGivesEachSideItsOwnGeometry) {
+    AddImage(ELEM_SIDE, 40, 40);
+    AddImage(ELEM_SIDE, 40, 40);
+    ctx->images[0].clipX = 1;
+    ctx->images[1].clipX = 2;
+    SvrImage *first = ctx->images[0].pImage;
+    EditorPushUndo(ctx);
+    ctx->images[0].clipX = 11; // a later edit of the first side, recorded by the rebuild
+    EditorPushUndo(ctx);
+    ctx->curImage = 0;
+    Open();
+    Drag(ctx->hThumbnails, Center(0), 50, Center(1), 50);
+    ASSERT_EQ(ctx->images[1].pImage, first);
+    EditorPushUndo(ctx);
+
+    ASSERT_EQ(EditorUndo(ctx), 0); // back before the swap's rebuild: geometry only
+    EXPECT_EQ(ctx->images[1].pImage, first);
+    EXPECT_EQ(ctx->images[1].clipX, 11);
+    ASSERT_EQ(EditorUndo(ctx), 0); // and before the edit
+    EXPECT_EQ(ctx->images[1].clipX, 1);
+    EXPECT_EQ(ctx->images[0].clipX, 2);
+    ASSERT_EQ(EditorRedo(ctx), 0);
+    EXPECT_EQ(ctx->images[1].clipX, 11);
 }
 
 TEST_F(Thumbnails, AnEightFrameSpriteAnimatesAtOneFramePerTickAndWraps) {
@@ -133,10 +160,10 @@ TEST_F(Thumbnails, AnEightFrameSpriteAnimatesAtOneFramePerTickAndWraps) {
 
     // A real double click stops it.
     Pause();
-    Press(ctx->hThumbnails, 1, 20, 20);
-    Release(ctx->hThumbnails, 1, 20, 20);
-    Press(ctx->hThumbnails, 1, 20, 20);
-    Release(ctx->hThumbnails, 1, 20, 20);
+    Press(ctx->hThumbnails, PLAT_MK_LBUTTON, 20, 20);
+    Release(ctx->hThumbnails, PLAT_MK_LBUTTON, 20, 20);
+    Press(ctx->hThumbnails, PLAT_MK_LBUTTON, 20, 20);
+    Release(ctx->hThumbnails, PLAT_MK_LBUTTON, 20, 20);
     EXPECT_EQ(t.animate, 0);
     const int stopped = t.frame;
     Run(500);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The editor's clipboard against another X program (xclip) under Xvfb: a picture copied in the
+# editor is read back as PNG with the same pixels, and a PNG that xclip holds pastes into the
+# editor's picture. ImageMagick decodes and makes the PNGs. The image edit window on the screen
+# must show the picture, its guide lines aside. Skipped (77) when a tool is missing.
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+    driver=$1
+    for tool in xvfb-run xclip xdotool import compare convert; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$tool is missing: skipped (scripts/install-deps.sh --test installs it)"
+            exit 77
+        fi
+    done
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+    xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside "$driver" "$out"
+    exit
+fi
+
+driver=$2
+out=$3
+trap 'echo "failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+wait_for() { # file, seconds
+    for _ in $(seq $((10 * $2))); do [ -e "$1" ] && return 0; sleep 0.1; done
+    echo "timed out waiting for $1" >&2
+    return 1
+}
+
+mkdir -p "$out/config"
+XDG_CONFIG_HOME=$out/config TSV_PLATFORM=gtk "$driver" "$out" &
+pid=$!
+xclip_pid=
+cleanup() {
+    touch "$out/quit"
+    [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    if kill $pid 2>/dev/null; then echo "the editor did not end within 5 seconds" >&2; fi
+    wait $pid 2>/dev/null || true
+}
+trap cleanup EXIT
+wait_for "$out/copied" 30
+
+# Copy: the X clipboard serves the picture as PNG.
+xclip -selection clipboard -t TARGETS -o | grep -qx image/png
+xclip -selection clipboard -t image/png -o > "$out/copied.png"
+[ "$(identify -format '%wx%h' "$out/copied.png")" = 64x48 ]
+convert "$out/copied.png" -depth 8 rgb:"$out/copied.rgb"
+cmp "$out/copied.rgb" "$out/expected.rgb"
+
+# The window shows the picture: exactly the guide-line pixels (columns 7 and 56, rows 4 and
+# 44 of the clip at 8, 4) differ from it.
+window=$(xdotool search --name '^Image Edit$' | head -1)
+import -window "$window" "$out/window.png"
+convert "$out/window.png" -crop 64x48+0+0 +repage "$out/shown.png"
+convert -size 64x48 -depth 8 rgb:"$out/expected.rgb" "$out/expected.png"
+differing=$(compare -metric AE "$out/shown.png" "$out/expected.png" null: 2>&1 || true)
+if [ "$differing" != "220" ]; then
+    echo "the image edit window differs from the picture in $differing pixels, not 220" >&2
+    exit 1
+fi
+[ -n "${TSV_SHOT_DIR:-}" ] && cp "$out/window.png" "$TSV_SHOT_DIR/image_edit_window.png"
+
+# Paste: a picture another program holds lands in the editor's picture, pixel for pixel.
+convert -size 64x48 -seed 7 plasma:fractal -depth 8 "$out/theirs.png"
+convert "$out/theirs.png" -depth 8 rgb:"$out/theirs.rgb"
+xclip -quiet -selection clipboard -t image/png -i "$out/theirs.png" >/dev/null 2>&1 &
+xclip_pid=$!
+for _ in $(seq 50); do # until xclip, not the editor, serves the clipboard
+    xclip -selection clipboard -t image/png -o 2>/dev/null > "$out/held.png" || true
+    convert "$out/held.png" -depth 8 rgb:- 2>/dev/null | cmp -s - "$out/theirs.rgb" && break
+    sleep 0.1
+done
+touch "$out/paste"
+wait_for "$out/pasted.rgb" 30
+sleep 0.5
+cmp "$out/pasted.rgb" "$out/theirs.rgb"
+echo "clipboard exchange with xclip: ok"
