@@ -228,7 +228,6 @@ TEST_F(HotSpots, QuickLinkPaintsTheCurrentIdAndTheMapTravelsThroughTheClipboard)
     EXPECT_EQ(painted(), 8 * 6);
     EXPECT_EQ(linkAt(5, 4), 16);
     EXPECT_TRUE(ctx->images[side].changeFlags & CHANGE_LINK);
-    Choose(CMD_EDIT_IMAGES); // closed: an image edit window open at exit is not released
 }
 
 } // namespace
