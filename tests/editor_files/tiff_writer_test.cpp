@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "pictures.h"
 #include "test_support.h"
+#include "tsvplat_test.h"
 #include "tsvplat.h"
 #include "tsvplat_test.h"
 
