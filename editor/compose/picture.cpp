@@ -58,10 +58,6 @@ int32_t FloorIndex(double v) {
     return TruncIndex(floor(v));
 }
 
-int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 CropRect CropOf(const ImageEntry *entry, int32_t rows, int32_t cols) {
     CropRect c;
     c.left = ClampInt(entry->cropLeft, 0, cols);

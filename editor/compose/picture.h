@@ -32,7 +32,6 @@ PlaneView PictureOf(const SvrImage *img, int kind);
 /* trunc and floor into a range that index arithmetic cannot overflow; NaN gives the low end. */
 int32_t TruncIndex(double v);
 int32_t FloorIndex(double v);
-int32_t ClampInt(int32_t v, int32_t lo, int32_t hi);
 
 /* The inclusive crop rectangle of an entry's picture of `rows` x `cols`, kept inside it. */
 struct CropRect {

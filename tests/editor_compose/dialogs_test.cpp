@@ -6,6 +6,7 @@
 #include "compose/balance_dialog.h"
 #include "compose/rebuild.h"
 #include "dialog_fixture.h"
+#include "tsvplat_test.h"
 
 #include <stdlib.h>
 #include <string.h>
