@@ -4,7 +4,6 @@
 #include <math.h>
 
 #include "app/dialog_templates.h"
-#include "compose/picture.h"
 #include "dialogs/dialog_framework.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/element_internal.h"

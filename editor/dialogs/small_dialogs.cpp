@@ -9,7 +9,6 @@
 #include "app/dialog_templates.h"
 #include "app/resources.h"
 #include "app/viewer.h"
-#include "compose/picture.h"
 #include "dialogs/dialog_framework.h"
 #include "windows/clipboard.h"
 #include "windows/depth_map.h"
