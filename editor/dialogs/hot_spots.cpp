@@ -124,7 +124,7 @@ void EnableSpriteGroup(PlatWindow *dlg, bool on) {
     }
 }
 
-void EnableActions(EditorContext *ctx, PlatWindow *dlg, LinkRecord *l) {
+void EnableActions(PlatWindow *dlg, LinkRecord *l) {
     if (l->autoLoad) {
         for (int c : kActionControls) DlgEnable(dlg, c, 0);
         EnableSpriteGroup(dlg, false);
@@ -153,7 +153,6 @@ void EnableActions(EditorContext *ctx, PlatWindow *dlg, LinkRecord *l) {
         DlgEnable(dlg, CTL_LINK_ABSOLUTE_FIRST + 2, 0);
         l->relSize = 1;
     }
-    (void)ctx;
 }
 
 void ShowValues(EditorContext *ctx, PlatWindow *dlg, const LinkRecord *l) {
@@ -315,7 +314,7 @@ void FillHotSpots(EditorContext *ctx) {
     snprintf(text, sizeof text, "Slot # %d", ctx->curLinkId);
     DlgShowText(ctx, dlg, CTL_LINK_ID, text);
     for (int c : kLinkControls) DlgEnable(dlg, c, 1);
-    EnableActions(ctx, dlg, l);
+    EnableActions(dlg, l);
     ShowValues(ctx, dlg, l);
 }
 
