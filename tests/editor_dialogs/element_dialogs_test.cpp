@@ -110,6 +110,34 @@ TEST_F(ElementDialogs, ClippedWidthOfTheFirstSideTakesFromTheLast) {
     EXPECT_NEAR(ctx->images[2].angle, 2 * atan2(92.0, 100.0) * 57.29578, 0.01);
 }
 
+TEST_F(ElementDialogs, HorizontalShiftCarriesToTheNeighbours) {
+    // D = old - new shift; the next side takes floor(D / 2) + (new mod 2), the previous the rest.
+    const struct {
+        const char *typed;
+        int nextShift, nextClip, prevShift, prevClip;
+    } cases[] = {
+        {"-6", -3, 7, -3, 13}, // D 6: 3 and 3
+        {"5", 2, 12, 3, 7},    // D -5: n = -3 + 1 = -2, p = -3
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditorClearImages(ctx);
+        ThreeSides();
+        for (int i = 0; i < 3; i++) ctx->images[i].clipX = 10;
+        ctx->curSide = 1;
+        ctx->propHShiftNext = 1;
+        PlatWindow *dlg = Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
+        Enter(dlg, CTL_HSHIFT, c.typed);
+        EXPECT_EQ(ctx->images[1].hShift, atoi(c.typed));
+        EXPECT_EQ(ctx->images[1].clipX, 10);
+        EXPECT_EQ(ctx->images[2].hShift, c.nextShift);
+        EXPECT_EQ(ctx->images[2].clipX, c.nextClip);
+        EXPECT_EQ(ctx->images[0].hShift, c.prevShift);
+        EXPECT_EQ(ctx->images[0].clipX, c.prevClip);
+        Choose(CMD_EDIT_SIDES);
+    }
+}
+
 TEST_F(ElementDialogs, RadiusWithAllChangesEveryEntry) {
     ThreeSides();
     AddEntry(ELEM_TOP, 100, 100);
