@@ -101,10 +101,7 @@ void DlgFillEnd(EditorContext *ctx) {
 }
 
 void DlgShowText(EditorContext *ctx, PlatWindow *dlg, int control, const char *text) {
-    // What the user typed and has not yet applied stays in the box.
-    const DialogState &s = ctx->dialogs;
-    for (int i = 0; i < s.nPending; i++)
-        if (s.pending[i].dialog == dlg && s.pending[i].control == control) return;
+    if (DlgIsPending(ctx, dlg, control)) return; // what the user typed stays in the box
     char now[512];
     plat_dialog_text(dlg, control, now, sizeof now);
     if (strcmp(now, text ? text : "") == 0) return;
@@ -191,6 +188,13 @@ void DlgBusyOff(EditorContext *ctx) {
 
 /* ---- Typed changes -------------------------------------------------------------------------- */
 
+int DlgIsPending(const EditorContext *ctx, const PlatWindow *dlg, int control) {
+    const DialogState &s = ctx->dialogs;
+    for (int i = 0; i < s.nPending; i++)
+        if (s.pending[i].dialog == dlg && s.pending[i].control == control) return 1;
+    return 0;
+}
+
 int DlgChangeNotify(EditorContext *ctx, PlatWindow *dlg, int control) {
     DialogState &s = ctx->dialogs;
     if (s.filling) return 0;
@@ -199,10 +203,7 @@ int DlgChangeNotify(EditorContext *ctx, PlatWindow *dlg, int control) {
         return 0;
     }
     s.pendingStart = plat_time_ms();
-    bool listed = false;
-    for (int i = 0; i < s.nPending && !listed; i++)
-        listed = s.pending[i].dialog == dlg && s.pending[i].control == control;
-    if (!listed) {
+    if (!DlgIsPending(ctx, dlg, control)) {
         if (s.nPending >= DIALOG_PENDING_MAX - 1) return 1;
         s.pending[s.nPending++] = {dlg, control};
     }
