@@ -26,6 +26,11 @@ install(TARGETS tsv32 tsvplat EXPORT tsv32Targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${TSV_INCLUDE_SUBDIR})
 install(TARGETS ${TSV_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+if(TARGET tsvplat_gtk) # libtsvplat.so looks for it in its tessaview folder
+  set_target_properties(tsvplat_gtk PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+  install(TARGETS tsvplat_gtk LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tessaview
+          COMPONENT runtime)
+endif()
 install(FILES kernel/include/tsv32.h platform/include/tsvplat.h platform/include/tsvplat_types.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${TSV_INCLUDE_SUBDIR} COMPONENT development)
 

@@ -22,7 +22,8 @@ struct AppState {
     int32_t windowWidth, windowHeight; /* the size the command line gave the four windows */
     PlatWindow *hStereo;               /* the "Stereoscopic View" window */
     int32_t modified;                  /* the document changed since it was opened or saved */
-    int32_t contextHelp; /* Shift+F1 was pressed: the next command opens its help topic */
+    int32_t contextHelp;   /* Shift+F1 was pressed: the next command opens its help topic */
+    PlatWindow *keyWindow; /* the window of the last key press: F1 opens its page */
     RecentFiles recent;
 
     /* Viewer interaction */

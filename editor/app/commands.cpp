@@ -17,6 +17,14 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
+#include "app/web_export.h"
+#include "dialogs/element_dialogs.h"
+#include "dialogs/hot_spots.h"
+#include "dialogs/small_dialogs.h"
+#include "files/control_read.h"
+#include "files/control_write.h"
+#include "files/edit_list.h"
+#include "files/link_actions.h"
 #include "windows/clipboard.h"
 #include "windows/image_edit.h"
 #include "windows/thumbnails.h"
@@ -36,6 +44,15 @@ const char kViewingGuide[] =
     "and Field of View\n  Level (or keypad 5):\n    Reset Elevation\n  Keypad 9-6-3-2-1-4-7: "
     "(with Num-Lock)\n    Turn to 45-90-135-180-225-270-315 degrees\n\n";
 
+/* A relative path is taken from the current directory, before a load moves away from it. */
+void MakeAbsolute(char *path, size_t size) {
+    if (path[0] == '/' || path[0] == '\0') return;
+    char folder[EDITOR_PATH_SIZE];
+    if (!getcwd(folder, sizeof folder)) return;
+    std::string full = std::string(folder) + "/" + path;
+    if (full.size() < size) memcpy(path, full.c_str(), full.size() + 1);
+}
+
 /* The folder of a path becomes the current directory (picture names are relative to it). */
 void EnterFolderOf(const char *path) {
     std::string folder(path);
@@ -47,8 +64,8 @@ void EnterFolderOf(const char *path) {
 
 /* Reads controlPath into the model; false when nothing was read. */
 bool ReadDocument(EditorContext *ctx) {
-    (void)ctx;
-    return false;
+    return ReadControlFileRetry(ctx, ctx->hPanorama, ctx->controlPath, ctx->images,
+                                &ctx->nImages) == 0;
 }
 
 void Render(EditorContext *ctx) {
@@ -59,8 +76,7 @@ void Render(EditorContext *ctx) {
 } // namespace
 
 void SetCurrentImage(EditorContext *ctx, int index) {
-    if (index < 0 || index >= ctx->nImages) return;
-    ctx->curImage = index;
+    ImageEditSelect(ctx, index, 0);
 }
 
 void TurnTo(EditorContext *ctx, float degrees) {
@@ -128,6 +144,10 @@ void ToggleThumbnails(EditorContext *ctx) {
 void NewDocument(EditorContext *ctx) {
     BusyCursor(ctx, 1);
     CloseImageWindows(ctx);
+    CloseDocumentDialogs(ctx);
+    /* AutoStitch and Exposure Balance close with the document too. */
+    PlatWindow **dialogs[] = {&ctx->hDlgBalance, &ctx->hDlgStitch};
+    for (PlatWindow **dialog : dialogs) DestroyWindow(dialog);
     FreeImageRecord(&ctx->pProjImage);
     if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
     ctx->hPanorama = nullptr;
@@ -155,6 +175,7 @@ void OpenDocument(EditorContext *ctx) {
                              path,
                              255};
     if (plat_file_open(&dialog) != 1) return;
+    MakeAbsolute(path, sizeof path);
     EnterFolderOf(path);
     snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path);
     RecentFilesAdd(&ctx->app.recent, plat_window_menu(ctx->hMain), path);
@@ -163,16 +184,14 @@ void OpenDocument(EditorContext *ctx) {
     LoadDocument(ctx, ctx->panoramaMode);
 }
 
-/* The sprite flags of a document with (1) or without (0) sprites. */
-static void SetSpriteFlags(EditorContext *ctx, int hasSprites) {
+void SetSpriteFlags(EditorContext *ctx, int hasSprites) {
     ctx->hasSprites = hasSprites;
     ctx->spritesAnimating = hasSprites;
     ctx->spritesActive = hasSprites;
     ctx->spritesInactiveRender = !hasSprites;
 }
 
-/* The presence flags and current indices from the image table. */
-static void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
+void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
     ctx->hasTop = ctx->hasBottom = ctx->hasPanorama = ctx->hasSides = 0;
     bool firstSide = true;
     for (int i = 0; i < ctx->nImages; i++) {
@@ -206,8 +225,7 @@ static void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
     }
 }
 
-/* The main output takes the panorama's palette and a new projected image. */
-static bool OpenMainOutput(EditorContext *ctx) {
+bool OpenMainOutput(EditorContext *ctx) {
     SvrStatus status =
         SvrGetPalette(ctx->hPanorama, &ctx->pPanWin->colorCount, ctx->pPanWin->palette);
     if (status) {
@@ -229,6 +247,7 @@ static bool OpenMainOutput(EditorContext *ctx) {
 
 void LoadDocument(EditorContext *ctx, int32_t mode) {
     if (!ctx->pDspyInfo || !ctx->pPanWin) return;
+    MakeAbsolute(ctx->controlPath, sizeof ctx->controlPath);
     BusyCursor(ctx, 1);
     FreeImageRecord(&ctx->pProjImage);
     if (ctx->hPanorama) SvrDestroyPanorama(ctx->hPanorama);
@@ -248,10 +267,15 @@ void LoadDocument(EditorContext *ctx, int32_t mode) {
         BusyCursor(ctx, 0);
         return;
     }
+    ShowDocument(ctx);
+}
+
+void ShowDocument(EditorContext *ctx) {
+    BusyCursor(ctx, 1);
     ctx->showHotLinks = 0;
     ctx->docLoaded = 1;
-    ctx->app.modified = 0;
     SetSpriteFlags(ctx, SvrHaveSprite(ctx->hPanorama) == 0);
+    PickControlSprite(ctx, 0, 0, nullptr, nullptr, nullptr);
     ScanElements(ctx, true);
     if (!OpenMainOutput(ctx)) {
         BusyCursor(ctx, 0);
@@ -267,6 +291,7 @@ void LoadDocument(EditorContext *ctx, int32_t mode) {
     if (angles[3] < 15) SvrViewHome(ctx->hView);
     ctx->pickX = ctx->pickY = 16;
     RenderViews(ctx);
+    LinkPointerShape(ctx, ctx->pickX, ctx->pickY, ctx->hView, ctx->pDspyInfo, ctx->hPanorama);
     if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
 }
 
@@ -284,6 +309,7 @@ static void Redisplay(EditorContext *ctx) {
     int32_t depth = EditorSuppressUndo(ctx);
     RefreshPanorama(ctx);
     EditorRestoreUndo(ctx, depth);
+    RefreshElementDialogs(ctx);
     ctx->app.modified = 1;
     if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
     UpdateMenus(ctx);
@@ -326,6 +352,27 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_OPEN:
         if (ConfirmDiscardChanges(ctx)) OpenDocument(ctx);
+        break;
+    case CMD_EXPORT_WEB:
+        ExportForWeb(ctx);
+        break;
+    case CMD_SAVE:
+        SaveDocument(ctx, WRITE_SAVE);
+        break;
+    case CMD_SAVE_AS:
+        SaveDocument(ctx, WRITE_SAVE_AS);
+        break;
+    case CMD_SAVE_SIDES:
+        SaveDocument(ctx, WRITE_SIDES);
+        break;
+    case CMD_SAVE_PANORAMA:
+        SavePanorama(ctx);
+        break;
+    case CMD_LOAD_EDIT_LIST:
+        LoadEditListCommand(ctx);
+        break;
+    case CMD_SAVE_EDIT_LIST:
+        SaveEditListCommand(ctx);
         break;
     case CMD_EXIT:
         if (ctx->hMain) plat_message_post(ctx->hMain, PLAT_MSG_CLOSE, 0, 0);
@@ -381,6 +428,39 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_EDIT_IMAGES:
         ToggleImageEdit(ctx);
+        break;
+    case CMD_EDIT_SIDES:
+        ToggleEditSides(ctx);
+        break;
+    case CMD_EDIT_TOP:
+        ToggleEditTop(ctx);
+        break;
+    case CMD_EDIT_BOTTOM:
+        ToggleEditBottom(ctx);
+        break;
+    case CMD_EDIT_PANORAMA:
+        ToggleEditPanorama(ctx);
+        break;
+    case CMD_EDIT_SPRITES:
+        ToggleEditSprite(ctx);
+        break;
+    case CMD_HOT_SPOTS:
+        ToggleHotSpots(ctx);
+        break;
+    case CMD_MAX_AZIMUTH:
+        ToggleMaxAzimuth(ctx);
+        break;
+    case CMD_RESOLUTION:
+        ToggleResolution(ctx);
+        break;
+    case CMD_CAMERA:
+        ToggleCamera(ctx);
+        break;
+    case CMD_DEPTH_MAPS:
+        ToggleDepthMaps(ctx);
+        break;
+    case CMD_WIZARD:
+        ToggleWizard(ctx);
         break;
     case CMD_THUMBNAILS:
         ToggleThumbnails(ctx);

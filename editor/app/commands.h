@@ -15,6 +15,18 @@ void NewDocument(EditorContext *ctx);
 void OpenDocument(EditorContext *ctx);
 /* Opens controlPath into the model and shows it. */
 void LoadDocument(EditorContext *ctx, int32_t mode);
+/* The second half of the load, once the model and the kernel panorama hold the file: sprite
+ * and presence flags, the panorama's palette and a new projected image, the menus, the
+ * rebuild, a view that is not zoomed in too far, and the first frame. */
+void ShowDocument(EditorContext *ctx);
+/* The sprite flags of a document with (1) or without (0) sprites. */
+void SetSpriteFlags(EditorContext *ctx, int hasSprites);
+/* The presence flags and current indices from the image table; the first side may set the
+ * camera. */
+void ScanElements(EditorContext *ctx, bool cameraFromFirstSide);
+/* The main output takes the panorama's palette and a new projected image; false (reported)
+ * when that failed. */
+bool OpenMainOutput(EditorContext *ctx);
 /* Opens recent file i. */
 void OpenRecentFile(EditorContext *ctx, int index);
 

@@ -1,27 +1,12 @@
 /* Help topics of the editor: which page belongs to which command and window. */
 #include "app/help.h"
 
-#include <limits.h>
 #include <stdio.h>
-#include <unistd.h>
 
+#include "app/program_folder.h"
 #include "app/resources.h"
 
 namespace {
-
-bool Exists(const std::string &path) {
-    return access(path.c_str(), R_OK) == 0;
-}
-
-std::string ProgramFolder() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return std::string();
-    path[n] = '\0';
-    std::string folder(path);
-    size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
-}
 
 /* Opens a page of the help folder; false when it could not be opened. */
 bool Open(const std::string &page) {
@@ -60,12 +45,9 @@ const WindowTopic kWindowTopics[] = {
 } // namespace
 
 std::string HelpFolder(void) {
-    std::string program = ProgramFolder();
-    if (program.empty()) return std::string();
     const char *const candidates[] = {"/hlp", "/../hlp", "/../share/tessaview/hlp"};
-    for (const char *c : candidates)
-        if (Exists(program + c + "/index.html")) return program + c;
-    return std::string();
+    std::string index = FindBesideProgram(candidates, 3, "index.html");
+    return index.empty() ? index : index.substr(0, index.rfind('/'));
 }
 
 std::string HelpTopicOfCommand(int command) {
@@ -79,6 +61,8 @@ std::string HelpTopicOfCommand(int command) {
     case CMD_SAVE_SIDES:
     case CMD_SAVE_PANORAMA:
         return "file.html#save";
+    case CMD_EXPORT_WEB:
+        return "file.html#export";
     case CMD_LOAD_EDIT_LIST:
     case CMD_SAVE_EDIT_LIST:
         return "file.html#edit-lists";
@@ -160,12 +144,21 @@ void HelpContents(EditorContext *ctx) {
     if (!Open("index.html")) fputs("MainWndProc: OnHelpFinder failed.\n", stderr);
 }
 
+const char *PageOfWindow(const EditorContext *ctx, const PlatWindow *window) {
+    /* A control belongs to its dialog, a dialog to the main window: the nearest one with a
+     * page of its own wins. */
+    for (int depth = 0; window && depth < 8; depth++, window = plat_window_owner(window))
+        for (const WindowTopic &t : kWindowTopics)
+            if (ctx->*t.window == window) return t.page;
+    return "viewing.html";
+}
+
 void HelpOnTask(EditorContext *ctx) {
-    const char *page = "viewing.html";
-    PlatWindow *active = plat_window_active();
-    for (const WindowTopic &t : kWindowTopics)
-        if (active && ctx->*t.window == active) page = t.page;
-    if (!Open(page)) fputs("MainWndProc: OnHelp failed.\n", stderr);
+    PlatWindow *window = ctx->app.keyWindow && plat_window_valid(ctx->app.keyWindow)
+                             ? ctx->app.keyWindow
+                             : plat_window_active();
+    ctx->app.keyWindow = nullptr;
+    if (!Open(PageOfWindow(ctx, window))) fputs("MainWndProc: OnHelp failed.\n", stderr);
 }
 
 void HelpForCommand(EditorContext *ctx, int command) {

@@ -12,8 +12,12 @@
 std::string HelpFolder(void);
 /* "&Help Topics": the contents page. */
 void HelpContents(EditorContext *ctx);
-/* F1: the page of the window the user works in (the active dialog or editor window). */
+/* F1: the page of the window the user pressed it in (a dialog, one of its controls, an editor
+ * window); the viewing guide for the main view. Menu and keys reach it without a key window:
+ * then the active window decides. */
 void HelpOnTask(EditorContext *ctx);
+/* The page of a window or of the dialog it belongs to. */
+const char *PageOfWindow(const EditorContext *ctx, const PlatWindow *window);
 /* After Shift+F1: the page of the menu command chosen next. */
 void HelpForCommand(EditorContext *ctx, int command);
 /* The page and anchor ("view.html#turns") of a menu command. */

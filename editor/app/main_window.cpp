@@ -9,17 +9,18 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
+#include "windows/image_edit.h"
 
 namespace {
 
-/* The notice below the version line of the start text. */
+/* The notice below the version line of the start text; a paragraph gap follows the third. */
 const char *const kStartNotice[] = {
     "   No panorama is open.",
     "   File > Open loads a control file (.pan);",
-    "   File > Import Images > Sides or Panorama",
-    "   starts a new one from photographs.",
+    "   File > Import Images > Sides starts one.",
     "   Drag with the left button to look around,",
     "   with the right button to zoom;",
+    "   the arrow keys turn, Home looks ahead.",
     "   Help > Help Topics explains the rest.",
 };
 const int kStartNoticeOffsets[] = {30, 48, 66, 96, 114, 132, 150};
@@ -58,6 +59,7 @@ int Buttons(uintptr_t state) {
 void RefreshPanorama(EditorContext *ctx) {
     if (!ctx->needsRebuild || !ctx->hPanorama) return;
     if (ctx->docLoaded) ctx->app.modified = 1;
+    if (ctx->imageEditOpen) DisplayEditImage(ctx);
     if (ctx->showHotLinks)
         SvrPreviewHot(ctx->hPanorama, 0);
     else if (ctx->curLinkId && ctx->hDlgHotSpots)

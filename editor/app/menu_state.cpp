@@ -37,6 +37,7 @@ void UpdateMenus(EditorContext *ctx) {
         {CMD_SAVE_AS, doc, -1},
         {CMD_SAVE_SIDES, doc, -1},
         {CMD_SAVE_PANORAMA, doc, -1},
+        {CMD_EXPORT_WEB, doc && ctx->controlPath[0] != '\0', -1},
         {CMD_IMPORT_TOP, doc, -1},
         {CMD_IMPORT_BOTTOM, doc, -1},
         {CMD_IMPORT_SPRITE, doc, -1},

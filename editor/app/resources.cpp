@@ -2,6 +2,8 @@
 // hand cursors of the viewer and the image edit window.
 #include "app/resources.h"
 
+#include "app/dialog_templates.h"
+
 namespace {
 
 #define ITEM(text, command)                                                                        \
@@ -21,6 +23,7 @@ const PlatMenuTemplateItem kMainMenu[] = {
     ITEM("Save &As", CMD_SAVE_AS),
     ITEM("Save Sides", CMD_SAVE_SIDES),
     ITEM("Save &Panorama", CMD_SAVE_PANORAMA),
+    ITEM("Export for the Web...", CMD_EXPORT_WEB),
     SEPARATOR,
     ITEM("Load &Edit List", CMD_LOAD_EDIT_LIST),
     ITEM("Save Edit List", CMD_SAVE_EDIT_LIST),
@@ -214,6 +217,7 @@ PlatResources make_resources() {
     r.menu_count = 1;
     r.accelerators = kAccelerators;
     r.accelerator_count = (int32_t)(sizeof kAccelerators / sizeof kAccelerators[0]);
+    r.dialogs = EditorDialogTemplates(&r.dialog_count);
     return r;
 }
 

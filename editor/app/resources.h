@@ -37,6 +37,7 @@ enum {
     CMD_SAVE_EDIT_LIST = 40015,
     CMD_SAVE_SIDES = 40039,
     CMD_SAVE_PANORAMA = 40025,
+    CMD_EXPORT_WEB = 40081, // beyond the classic menu: the folder a browser shows
     CMD_EXIT = 40009,
     CMD_UNDO = 57643,
     CMD_REDO = 57644,

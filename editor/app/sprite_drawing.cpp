@@ -7,6 +7,7 @@
 namespace {
 
 constexpr double kRadPerDeg = 0.017453292519943295;
+constexpr int32_t kBehind = -10000; /* SvrXYFromAEView's place of a point behind the viewer */
 
 struct Bird {
     int32_t slot;
@@ -97,6 +98,7 @@ void DrawFlock(SvrPanorama *pano, SvrWindow *win, SvrView *view, SvrImage *img, 
         int32_t x = 0, y = 0;
         float dAz = 0, dEl = 0;
         SvrXYFromAEView(&x, &y, &dAz, &dEl, bird.azimuth, bird.elevation, view, win);
+        if (x == kBehind && y == kBehind) continue;
         double size = img->nRows * bird.scale * 0.05 / fov / cos(dAz * kRadPerDeg);
         Add(pano, win, img, sprite, frame, x, y, size);
     }
@@ -116,6 +118,7 @@ void DrawBehaviourSprites(SvrPanorama *pano, SvrWindow *win, SvrView *view, SvrI
             y = (int32_t)sprite->negElev;
         } else {
             SvrXYFromAEView(&x, &y, &dAz, &dEl, sprite->azim, sprite->negElev, view, win);
+            if (x == kBehind && y == kBehind) continue;
         }
         double size = sprite->behavior < 200 ? sprite->size * pixelsPerDegree
                                              : sprite->size * img->nRows / 120.0;

@@ -57,12 +57,12 @@ void LoadCursors(EditorContext *ctx) {
     ctx->cursorCross = plat_cursor_system(PLAT_CURSOR_CROSS);
 }
 
+} // namespace
+
 void DestroyWindow(PlatWindow **w) {
     if (*w && plat_window_valid(*w)) plat_window_destroy(*w);
     *w = nullptr;
 }
-
-} // namespace
 
 void CreateKernelObjects(EditorContext *ctx, PlatWindow *mainWindow) {
     if (ctx->app.objectsCreated) return;
@@ -205,6 +205,7 @@ int EditorStart(const char *argumentText, int *exitCode) {
 
 void EditorHandleMessage(const PlatMessage *msg) {
     EditorContext *ctx = EditorGetContext();
+    if (ctx && msg->message == PLAT_MSG_KEYDOWN) ctx->app.keyWindow = msg->window;
     if (ctx && ctx->hMain &&
         plat_accelerator_translate(ctx->hMain, editor_module(), IDR_MAINMENU, msg))
         return;

@@ -37,6 +37,8 @@ void EditorShutdown(void);
 /* The whole program. */
 int EditorMain(int argc, const char *const *argv);
 
+/* Destroys a window or modeless dialog that is open and clears its handle. */
+void DestroyWindow(PlatWindow **window);
 /* Creates the kernel objects that display the document (once); shows each failure. */
 void CreateKernelObjects(EditorContext *ctx, PlatWindow *mainWindow);
 /* Releases the kernel objects and closes the dialogs that the close message ends. */

@@ -10,6 +10,7 @@
 #include "app/resources.h"
 #include "app/sprite_drawing.h"
 #include "app/stereo.h"
+#include "files/link_actions.h"
 
 namespace {
 
@@ -351,6 +352,9 @@ void ViewerButtonDown(EditorContext *ctx, int x, int y, int button) {
     ctx->drag.lastY = ctx->drag.startY = y;
     ctx->drag.buttons |= button;
     if (button == 4) ctx->app.lookMode = 0;
+    if (button != 4)
+        ctx->app.dragSprite =
+            PickControlSprite(ctx, x, y, ctx->hView, ctx->pDspyInfo, ctx->hPanorama);
 }
 
 void ViewerMouseMove(EditorContext *ctx, int x, int y, int buttons) {
@@ -382,6 +386,7 @@ void ViewerMouseMove(EditorContext *ctx, int x, int y, int buttons) {
             return;
         }
     }
+    LinkPointerShape(ctx, x, y, ctx->hView, ctx->pDspyInfo, ctx->hPanorama);
 }
 
 void ViewerButtonUp(EditorContext *ctx, int button) {
@@ -403,8 +408,11 @@ void ViewerButtonUp(EditorContext *ctx, int button) {
 }
 
 void ViewerDoubleClick(EditorContext *ctx, int x, int y, int button) {
-    (void)button;
     if (!Ready(ctx) || !ctx->docLoaded) return;
+    if (button == 1 && LinkDoubleClick(ctx, x, y, ctx->hView, ctx->pDspyInfo, ctx->hPanorama)) {
+        ctx->showHotLinks = 0;
+        UpdateMenus(ctx);
+    }
     if (!ctx->imageEditOpen) ToggleImageEdit(ctx);
     SelectSideAt(ctx, x, y);
 }

@@ -4,6 +4,12 @@
 
 #include "tsv32.h"
 
+#include <cstdint>
+
+// The largest plane that the records' 32-bit signed sizes (colorSize and the others)
+// can describe.
+constexpr int64_t kMaxPlaneBytes = INT32_MAX;
+
 // Promotes an 8-bit image to 4 bytes per pixel (blue, green, red, 0) through its
 // colour map and releases the map. 4-byte images are left alone. Composite 6201/12
 // without plane or map; 1 (image unchanged) when the new plane cannot be allocated.

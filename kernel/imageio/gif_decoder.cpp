@@ -8,10 +8,16 @@
 //
 // Sprites use black as their transparent colour: the transparent entry of the colour map
 // becomes black and the other black entries of a table not yet drawn with (1, 1, 1).
+//
+// Colour frames share one map. The table the first frame is drawn with becomes it; a
+// frame drawn later with another table (a local one, or the global one after a local)
+// has its colours merged in: exact entries are shared, new ones appended up to 256, the
+// rest take the nearest entry. Each frame's pixels go through its own translation.
 #include "gif_decoder.h"
 #include "readers.h"
 
 #include "core/alloc.h"
+#include "core/file_open.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/status.h"
@@ -51,6 +57,15 @@ struct Gif {
     uint8_t fill;
     uint8_t *map; // kind 0: kMapBytes, mapEntries of them from the colour table
     int32_t mapEntries;
+    // Kind 0: which table the map was made from (-1 global, k: local table of frame k,
+    // -2 none), whether later tables were merged into it, and the translation of the
+    // current image's indices into it.
+    int32_t mapSource;
+    bool merged;
+    bool anyTransparent; // the measuring walk saw a transparent index
+    uint8_t globalTable[256 * 3];
+    int32_t globalEntries;
+    uint8_t translate[256];
     uint8_t globalRed[256]; // kinds 1 and 2: the red component of each table entry
     uint8_t red[256];       // ... of the table that the current image uses
     int32_t framesDone;
@@ -112,15 +127,13 @@ void reserve_black(Gif &g, bool freshTable) {
     memset(g.map + g.transparent * kMapEntryBytes, 0, kMapEntryBytes);
 }
 
-// Reads a colour table of `entries` red, green, blue triples into the form the plane
-// kind needs: a new colour map (kind 0) or the red lookup `red`.
-bool read_color_table(Gif &g, int entries, uint8_t *red) {
-    uint8_t table[256 * 3];
-    if (!read_bytes(g, table, entries * 3)) return truncated(g);
-    if (g.kind != SVR_PLANE_COLOR) {
-        for (int i = 0; i < 256; ++i) red[i] = i < entries ? table[i * 3] : (uint8_t)i;
-        return true;
-    }
+// Kinds 1 and 2: the red component of each of the table's `entries` colours.
+void red_lookup(const uint8_t *table, int entries, uint8_t *red) {
+    for (int i = 0; i < 256; ++i) red[i] = i < entries ? table[i * 3] : (uint8_t)i;
+}
+
+// The map becomes the table's `entries` red, green, blue triples, indices unchanged.
+bool map_from_table(Gif &g, const uint8_t *table, int entries) {
     uint8_t *map = (uint8_t *)svr_calloc(1, kMapBytes);
     if (!map) {
         g.status = svr_fail(6100, SVR_ERR_MEMORY);
@@ -130,6 +143,58 @@ bool read_color_table(Gif &g, int entries, uint8_t *red) {
     svr_free(g.map);
     g.map = map;
     g.mapEntries = entries;
+    for (int i = 0; i < 256; ++i) g.translate[i] = (uint8_t)i;
+    return true;
+}
+
+// The map entry for a colour: the same one, else a new one while there is room, else
+// the nearest by squared distance. Black entries are transparency once the file uses it.
+uint8_t merged_entry(Gif &g, const uint8_t rgb[3]) {
+    int best = 0;
+    long bestDistance = -1;
+    for (int k = 0; k < g.mapEntries; ++k) {
+        const uint8_t *e = g.map + k * kMapEntryBytes;
+        if (g.anyTransparent && is_black(e)) continue;
+        const long dr = e[0] - rgb[0], dg = e[2] - rgb[1], db = e[4] - rgb[2];
+        const long distance = dr * dr + dg * dg + db * db;
+        if (distance == 0) return (uint8_t)k;
+        if (bestDistance < 0 || distance < bestDistance) best = k, bestDistance = distance;
+    }
+    if (g.mapEntries < 256) {
+        uint8_t *e = g.map + g.mapEntries * kMapEntryBytes;
+        for (int c = 0; c < 3; ++c) e[2 * c] = e[2 * c + 1] = rgb[c];
+        return (uint8_t)g.mapEntries++;
+    }
+    return (uint8_t)best;
+}
+
+// The translation of a table's indices into the map, merging its colours in.
+void merge_table(Gif &g, const uint8_t *table, int entries) {
+    g.merged = true;
+    for (int i = 0; i < 256; ++i) g.translate[i] = 0;
+    for (int i = 0; i < entries; ++i) {
+        if (i == g.transparent) continue; // never drawn
+        uint8_t rgb[3] = {table[i * 3], table[i * 3 + 1], table[i * 3 + 2]};
+        if (g.anyTransparent && rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0)
+            rgb[0] = rgb[1] = rgb[2] = 1; // black stays transparency
+        g.translate[i] = merged_entry(g, rgb);
+    }
+}
+
+// Kind 0: the map and translation for an image drawn with `table` (source: -1 global,
+// else the frame's index).
+bool use_table(Gif &g, const uint8_t *table, int entries, int32_t source) {
+    if (g.mapSource == source) {
+        for (int i = 0; i < 256; ++i) g.translate[i] = (uint8_t)i;
+        return true;
+    }
+    if (g.framesDone == 0 || g.mapSource == -2) {
+        if (!map_from_table(g, table, entries)) return false;
+        g.mapSource = source;
+        reserve_black(g, true);
+        return true;
+    }
+    merge_table(g, table, entries);
     return true;
 }
 
@@ -141,7 +206,10 @@ bool read_graphic_control(Gif &g) {
         g.disposal = (fields[0] >> 2) & 7;
         g.delay = le16(fields + 1);
         g.transparent = (fields[0] & 1) ? fields[3] : -1;
-        if (g.decoding) reserve_black(g, g.framesDone == 0);
+        if (!g.decoding && g.transparent >= 0) g.anyTransparent = true;
+        // A merged map's entries belong to several tables: the transparent index of the
+        // next image is left out of the merge instead.
+        if (g.decoding && !g.merged) reserve_black(g, g.framesDone == 0);
     }
     if (size > 0 && !skip_sub_blocks(g)) return truncated(g);
     return true;
@@ -197,7 +265,7 @@ void put_pixel(PixelSink &s, uint8_t index) {
         if (g.kind != SVR_PLANE_COLOR)
             *dst = g.red[index];
         else if (index != g.transparent)
-            *dst = index; // the cell's fill shows through
+            *dst = g.translate[index]; // the cell's fill shows through
     }
     if (++s.x == s.r.width) {
         s.x = 0;
@@ -258,7 +326,7 @@ bool decode_lzw(Gif &g, PixelSink &out) {
 
     CodeReader in{g, 0, 0, 0, false};
     int width = codeSize + 1, next = clear + 2, prev = -1;
-    for (;;) {
+    while (!out.full) {
         int code = read_code(in, width);
         if (code < 0) return in.terminated && out.full; // some encoders omit the end code
         if (code == clear) {
@@ -286,7 +354,8 @@ bool decode_lzw(Gif &g, PixelSink &out) {
         }
         prev = code;
     }
-    // Data may continue after the end code; the image ends at the terminator.
+    // Data may continue after the end code, or after the last pixel of a full image
+    // (decoding it would only cost time); the image ends at the terminator.
     return skip_bytes(g, in.blockLeft) && skip_sub_blocks(g);
 }
 
@@ -325,11 +394,17 @@ bool read_image(Gif &g) {
     if (g.framesDone >= g.frameCount) return false; // the file changed under us
     uint8_t *cell = g.plane + g.framesDone * g.cellBytes;
     if (g.kind == SVR_PLANE_COLOR && g.framesDone > 0) prepare_cell(g, cell);
-    if (local) {
-        if (!read_color_table(g, localEntries, g.red)) return false;
-        reserve_black(g, true);
-    } else {
-        memcpy(g.red, g.globalRed, sizeof g.red);
+    uint8_t table[256 * 3];
+    if (local && !read_bytes(g, table, localEntries * 3)) return truncated(g);
+    if (g.kind != SVR_PLANE_COLOR) {
+        if (local)
+            red_lookup(table, localEntries, g.red);
+        else
+            memcpy(g.red, g.globalRed, sizeof g.red);
+    } else if (local) {
+        if (!use_table(g, table, localEntries, g.framesDone)) return false;
+    } else if (g.globalEntries > 0) {
+        if (!use_table(g, g.globalTable, g.globalEntries, -1)) return false;
     }
     if (g.kind != SVR_PLANE_COLOR && g.transparent >= 0) g.red[g.transparent] = 0;
 
@@ -396,9 +471,12 @@ SvrStatus decode_file(Gif &g) {
     if (g.frameCount == 0 || g.cellWidth == 0 || g.cellHeight == 0)
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     g.cellBytes = (int64_t)g.cellWidth * g.cellHeight;
-    if (!svr_image_size_ok(g.cellHeight, (long long)g.cellWidth * g.frameCount)) {
-        svr_error_box("GIF image of %d x %d pixels in %d frames is too large.\n", g.cellWidth,
-                      g.cellHeight, g.frameCount);
+    const long long pixels = g.cellBytes * g.frameCount;
+    if (pixels > svr_image_pixel_limit() || pixels > kMaxPlaneBytes) {
+        svr_error_box("GIF image of %d x %d pixels in %d frames is too large: the limit is %lld "
+                      "pixels (TSV_MAX_PIXELS).\n",
+                      g.cellWidth, g.cellHeight, g.frameCount,
+                      (long long)std::min<int64_t>(svr_image_pixel_limit(), kMaxPlaneBytes));
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     }
     g.fill = g.transparent < 0 ? 255 : (uint8_t)g.transparent;
@@ -412,9 +490,19 @@ SvrStatus decode_file(Gif &g) {
     memset(g.plane, g.fill, planeBytes);
 
     g.decoding = true;
-    for (int i = 0; i < 256; ++i) g.globalRed[i] = (uint8_t)i;
+    for (int i = 0; i < 256; ++i) g.globalRed[i] = g.translate[i] = (uint8_t)i;
+    g.mapSource = -2;
     if (global) {
-        if (!read_color_table(g, globalEntries, g.globalRed)) return g.status;
+        if (!read_bytes(g, g.globalTable, globalEntries * 3)) {
+            truncated(g);
+            return bad;
+        }
+        g.globalEntries = globalEntries;
+        red_lookup(g.globalTable, globalEntries, g.globalRed);
+        if (g.kind == SVR_PLANE_COLOR) {
+            if (!map_from_table(g, g.globalTable, globalEntries)) return g.status;
+            g.mapSource = -1;
+        }
     } else if (g.kind == SVR_PLANE_COLOR) {
         // Without any table the indices read as grey levels, as the red lookup does.
         g.map = (uint8_t *)svr_malloc(kMapBytes);
@@ -462,7 +550,7 @@ void install(const Gif &g, SvrImage *img) {
 SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frames, float *rate) {
     if (!path || !img) return SVR_ERR_MISSING;
     if (kind < SVR_PLANE_COLOR || kind > SVR_PLANE_LINK) return svr_fail(6201, SVR_ERR_IMAGE_FILE);
-    FILE *file = fopen(path, "rb");
+    FILE *file = svr_open_regular(path, "rb");
     if (!file) {
         TsvOpenFile(path, "rb");
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);

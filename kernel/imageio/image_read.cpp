@@ -6,6 +6,8 @@
 
 #include "core/alloc.h"
 #include "core/image.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "core/status.h"
 
 #include <cstring>
@@ -13,8 +15,8 @@
 
 namespace {
 
-constexpr size_t kDefaultPixelLimit = size_t(1) << 28; // 16384 x 16384
-size_t g_pixelLimit = kDefaultPixelLimit;
+constexpr int64_t kDefaultPixelLimit = int64_t(1) << 28; // 16384 x 16384
+int64_t g_testPixelLimit = 0;                            // 0: the setting
 
 enum class Reader { Gif, Jpeg, Tiff, Avi, Bmp, Pcx, Tga, None };
 
@@ -114,8 +116,12 @@ SvrStatus read_image(const char *path, SvrImage *img, int kind, int depth, int n
     SvrStatus status = read_plane(reader, path, &fresh, kind, depth, ncolors, frames, rate);
     // JPEG delivers the requested depth itself.
     if (status == SVR_OK && kind == SVR_PLANE_COLOR && depth == 24 && reader != Reader::Jpeg &&
-        fresh.bytesPerPixel != 4)
-        status = svr_image_promote(&fresh);
+        fresh.bytesPerPixel != 4) {
+        // An 8-bit plane within the limits can be one that four bytes per pixel exceed.
+        const bool fits = (int64_t)fresh.rowLength * fresh.nRows * 4 <= kMaxPlaneBytes ||
+                          svr_image_size_check(path, fresh.nRows, fresh.rowLength, 4);
+        status = fits ? svr_image_promote(&fresh) : svr_fail(6202, SVR_ERR_IMAGE_FILE);
+    }
     if (status == SVR_OK && sizes_disagree(*img, fresh, kind))
         status = svr_fail(6202, SVR_ERR_IMAGE_FILE);
     if (status == SVR_OK) store_plane(img, &fresh, kind);
@@ -125,18 +131,33 @@ SvrStatus read_image(const char *path, SvrImage *img, int kind, int depth, int n
 
 } // namespace
 
-size_t svr_image_pixel_limit() {
-    return g_pixelLimit;
+int64_t svr_image_pixel_limit() {
+    if (g_testPixelLimit) return g_testPixelLimit;
+    return svr_setting_int("TSV_MAX_PIXELS", kDefaultPixelLimit, 1, kMaxPlaneBytes);
 }
 
-void svr_test_set_pixel_limit(size_t pixels) {
-    g_pixelLimit = pixels ? pixels : kDefaultPixelLimit;
+void svr_test_set_pixel_limit(int64_t pixels) {
+    g_testPixelLimit = pixels;
 }
 
-bool svr_image_size_ok(long long width, long long height) {
-    return width >= 1 && height >= 1 && width <= (long long)g_pixelLimit &&
-           height <= (long long)g_pixelLimit &&
-           (unsigned long long)width * (unsigned long long)height <= g_pixelLimit;
+bool svr_image_size_check(const char *path, long long width, long long height, int bytesPerPixel) {
+    if (width < 1 || height < 1) return false;
+    const int64_t limit = svr_image_pixel_limit();
+    // Both sides are below 2^32, so neither product can overflow.
+    if (width >= (1ll << 32) || height >= (1ll << 32) || width * height > limit) {
+        svr_error_box("Picture %s of %lld x %lld pixels is too large: the limit is %lld pixels "
+                      "(TSV_MAX_PIXELS).\n",
+                      path, width, height, (long long)limit);
+        return false;
+    }
+    if (width * height * bytesPerPixel > kMaxPlaneBytes) {
+        svr_error_box("Picture %s of %lld x %lld pixels is too large: %lld bytes, the limit is "
+                      "%lld bytes.\n",
+                      path, width, height, width * height * bytesPerPixel,
+                      (long long)kMaxPlaneBytes);
+        return false;
+    }
+    return true;
 }
 
 SvrStatus _SvrImageRead(const char *path, int32_t, SvrImage *img, int32_t kind, int32_t depth,

@@ -11,8 +11,11 @@
 #include "readers.h"
 
 #include "core/alloc.h"
+#include "core/file_open.h"
 #include "core/status.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -30,8 +33,9 @@ struct JpegError {
     jpeg_error_mgr mgr; // first: libjpeg hands back this address
     jmp_buf jump;
     const char *path;
-    bool reported; // one message per file
-    bool lostData; // a warning that parts of the picture are missing
+    bool reported;   // one message per file
+    bool pastHeader; // lost data from here on is a damaged picture, not a missing one
+    bool lostData;
 };
 
 JpegError *error_of(j_common_ptr cinfo) {
@@ -52,7 +56,8 @@ void on_error_exit(j_common_ptr cinfo) {
     longjmp(error_of(cinfo)->jump, 1);
 }
 
-// Warnings are kept quiet; those that mean lost picture data fail the read.
+// Warnings are kept quiet; those that mean lost picture data fail the read at once,
+// rather than after the decoder has filled a picture of the header's size with nothing.
 void on_emit_message(j_common_ptr cinfo, int level) {
     if (level >= 0) return; // trace messages
     switch (cinfo->err->msg_code) {
@@ -60,7 +65,8 @@ void on_emit_message(j_common_ptr cinfo, int level) {
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
     case JWRN_HUFF_BAD_CODE:
-        error_of(cinfo)->lostData = true;
+        error_of(cinfo)->lostData = error_of(cinfo)->pastHeader;
+        on_error_exit(cinfo);
         break;
     default:
         break;
@@ -75,11 +81,12 @@ void on_progress(j_common_ptr cinfo) {
     longjmp(err->jump, 1);
 }
 
-// Leaves `f` at the first FF D8 FF E0, or at its end when there is none.
-void seek_jfif_start(FILE *f) {
+// Leaves `f` at the first FF D8 FF E0, or at its end when there is none; reads at most
+// the `size` bytes the file had when it was opened.
+void seek_jfif_start(FILE *f, int64_t size) {
     uint32_t window = 0;
-    int seen = 0;
-    for (int c; (c = fgetc(f)) != EOF;) {
+    int64_t seen = 0;
+    for (int c; seen < size && (c = fgetc(f)) != EOF;) {
         window = (window << 8) | (uint32_t)c;
         if (++seen >= 4 && window == 0xFFD8FFE0u) {
             fseek(f, -4, SEEK_CUR);
@@ -100,20 +107,39 @@ struct JpegRead {
     uint8_t *map;
 };
 
-SvrStatus decode(JpegRead *rd, FILE *file, const char *path, SvrImage *fresh, int kind, int depth,
-                 int ncolors) {
+// What a well-formed file of this header needs beyond the plane: the coefficients of
+// every block when the file is progressive, and the decoder's working rows.
+long coefficient_bytes(const jpeg_decompress_struct &cinfo) {
+    if (!cinfo.progressive_mode) return 0;
+    int64_t bytes = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info &c = cinfo.comp_info[i];
+        bytes += (int64_t)c.width_in_blocks * c.height_in_blocks * (int64_t)sizeof(JBLOCK);
+    }
+    return (long)std::min<int64_t>(bytes, LONG_MAX / 2);
+}
+constexpr long kWorkingBytes = 32l << 20;
+constexpr int kBandRows = 64;
+
+SvrStatus decode(JpegRead *rd, FILE *file, int64_t fileSize, const char *path, SvrImage *fresh,
+                 int kind, int depth, int ncolors) {
     j_decompress_ptr cinfo = &rd->cinfo;
-    if (setjmp(rd->err.jump)) return svr_fail(6201, SVR_ERR_IMAGE_FILE);
+    if (setjmp(rd->err.jump)) return svr_fail(rd->err.lostData ? 6202 : 6201, SVR_ERR_IMAGE_FILE);
     jpeg_stdio_src(cinfo, file);
     if (contains_either(path, ".svh", ".SVH"))
-        seek_jfif_start(file);
+        seek_jfif_start(file, fileSize);
     else if (contains_either(path, ".svj", ".SVJ"))
         fseek(file, 16, SEEK_SET);
 
     jpeg_read_header(cinfo, TRUE);
-    if (!svr_image_size_ok(cinfo->image_width, cinfo->image_height))
-        return svr_fail(6202, SVR_ERR_IMAGE_FILE);
+    rd->err.pastHeader = true;
     const bool quantise = depth == 8 && kind == SVR_PLANE_COLOR;
+    const int bytesPerPixel = kind == SVR_PLANE_COLOR && !quantise ? 4 : 1;
+    if (!svr_image_size_check(path, cinfo->image_width, cinfo->image_height, bytesPerPixel))
+        return svr_fail(6202, SVR_ERR_IMAGE_FILE);
+    // Beyond this libjpeg refuses (it has no backing store) instead of reserving what a
+    // lying header asks for.
+    cinfo->mem->max_memory_to_use = coefficient_bytes(*cinfo) + kWorkingBytes;
     if (quantise) {
         cinfo->quantize_colors = TRUE;
         cinfo->desired_number_of_colors = ncolors;
@@ -125,7 +151,7 @@ SvrStatus decode(JpegRead *rd, FILE *file, const char *path, SvrImage *fresh, in
     if (components != 1 && components != 3) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
 
     const size_t width = cinfo->output_width, height = cinfo->output_height;
-    const size_t bpp = kind == SVR_PLANE_COLOR && !quantise ? 4 : 1;
+    const size_t bpp = (size_t)bytesPerPixel;
     rd->plane = (uint8_t *)svr_malloc(width * height * bpp);
     if (!rd->plane) return svr_fail(6000, SVR_ERR_MEMORY);
     int nColors = 0;
@@ -142,29 +168,38 @@ SvrStatus decode(JpegRead *rd, FILE *file, const char *path, SvrImage *fresh, in
         }
     }
 
-    JSAMPARRAY row =
-        (*cinfo->mem->alloc_sarray)((j_common_ptr)cinfo, JPOOL_IMAGE, width * components, 1);
+    // Scanlines are gathered in bands so that each stored row takes a run of positions
+    // at a time, rather than one pixel per stored row per scanline.
+    JSAMPARRAY band = (*cinfo->mem->alloc_sarray)((j_common_ptr)cinfo, JPOOL_IMAGE,
+                                                  width * components, kBandRows);
     while (cinfo->output_scanline < height) {
-        const size_t r = cinfo->output_scanline;
-        if (jpeg_read_scanlines(cinfo, row, 1) != 1) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
-        const JSAMPLE *src = row[0];
-        for (size_t x = 0; x < width; ++x, src += components) {
-            uint8_t *dst = rd->plane + (x * height + r) * bpp;
-            if (bpp == 1) {
-                dst[0] = src[0]; // index, grey level or red
-            } else if (components == 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = 0;
-            } else {
-                dst[0] = dst[1] = dst[2] = src[0];
-                dst[3] = 0;
+        const size_t r0 = cinfo->output_scanline;
+        const size_t rows = std::min<size_t>(kBandRows, height - r0);
+        for (size_t got = 0; got < rows;) {
+            const JDIMENSION n = jpeg_read_scanlines(cinfo, band + got, (JDIMENSION)(rows - got));
+            if (n == 0) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
+            got += n;
+        }
+        for (size_t x = 0; x < width; ++x) {
+            uint8_t *dst = rd->plane + (x * height + r0) * bpp;
+            const size_t at = x * (size_t)components;
+            for (size_t j = 0; j < rows; ++j, dst += bpp) {
+                const JSAMPLE *src = band[j] + at;
+                if (bpp == 1) {
+                    dst[0] = src[0]; // index, grey level or red
+                } else if (components == 3) {
+                    dst[0] = src[2];
+                    dst[1] = src[1];
+                    dst[2] = src[0];
+                    dst[3] = 0;
+                } else {
+                    dst[0] = dst[1] = dst[2] = src[0];
+                    dst[3] = 0;
+                }
             }
         }
     }
     jpeg_finish_decompress(cinfo);
-    if (rd->err.lostData) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
 
     if (kind == SVR_PLANE_LINK) {
         fresh->linkRowLength = (int32_t)height;
@@ -193,7 +228,8 @@ SvrStatus decode(JpegRead *rd, FILE *file, const char *path, SvrImage *fresh, in
 } // namespace
 
 SvrStatus svr_jpeg_read(const char *path, SvrImage *fresh, int kind, int depth, int ncolors) {
-    FILE *file = fopen(path, "rb");
+    int64_t fileSize = 0;
+    FILE *file = svr_open_regular(path, "rb", &fileSize);
     if (!file) {
         TsvOpenFile(path, "rb");
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);
@@ -209,7 +245,7 @@ SvrStatus svr_jpeg_read(const char *path, SvrImage *fresh, int kind, int depth, 
     jpeg_create_decompress(&rd.cinfo);
     rd.cinfo.progress = &rd.progress;
 
-    SvrStatus status = decode(&rd, file, path, fresh, kind, depth, ncolors);
+    SvrStatus status = decode(&rd, file, fileSize, path, fresh, kind, depth, ncolors);
     jpeg_destroy_decompress(&rd.cinfo);
     fclose(file);
     svr_free(rd.plane);

@@ -3,13 +3,14 @@
 #include "readers.h"
 
 #include "core/alloc.h"
+#include "core/file_open.h"
 #include "core/messages.h"
 #include "core/status.h"
 
 #include <cstdio>
 
 SvrStatus svr_placeholder_read(const char *path, SvrImage *fresh, int kind, const char *message) {
-    FILE *file = fopen(path, "rb");
+    FILE *file = svr_open_regular(path, "rb");
     if (!file) {
         TsvOpenFile(path, "rb");
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);

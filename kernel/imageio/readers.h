@@ -14,6 +14,7 @@
 #include "tsv32.h"
 
 #include <cstddef>
+#include <cstdint>
 
 SvrStatus svr_tiff_read(const char *path, SvrImage *fresh, int kind);
 // depth 8 quantises colour planes to at most ncolors entries with ordered dither.
@@ -21,12 +22,15 @@ SvrStatus svr_jpeg_read(const char *path, SvrImage *fresh, int kind, int depth, 
 // AVI, BMP, PCX and TGA: shows the not-implemented message and yields an empty plane.
 SvrStatus svr_placeholder_read(const char *path, SvrImage *fresh, int kind, const char *message);
 
-// Pictures above this many pixels are refused with status 12: no real panorama is that
-// large, and a hostile header must not make the kernel reserve gigabytes.
-size_t svr_image_pixel_limit();
-void svr_test_set_pixel_limit(size_t pixels); // 0 restores the default
+// Pictures above this many pixels (the setting TSV_MAX_PIXELS, default 2^28) are refused
+// with status 12 before anything is allocated: a hostile header must not make the kernel
+// reserve gigabytes.
+int64_t svr_image_pixel_limit();
+void svr_test_set_pixel_limit(int64_t pixels); // 0 returns to the setting
 
-// True when a picture of width x height fits the limit (both sides at least 1).
-bool svr_image_size_ok(long long width, long long height);
+// True when a picture of width x height pixels of bytesPerPixel fits the pixel limit and
+// a plane that the records' 32-bit sizes describe; otherwise shows the error box with
+// the size and the limit and returns false.
+bool svr_image_size_check(const char *path, long long width, long long height, int bytesPerPixel);
 
 #endif

@@ -9,13 +9,20 @@
 //
 // The raster is requested in the file's own orientation (no flips by the library); the
 // copy into the transposed plane applies the Orientation tag itself, all eight values.
+//
+// Files are read a band of rows at a time into the plane, so that the reader needs
+// little more than the plane it returns, and missing data stops it at the row where it
+// is found: stripped files that need no colour conversion row by row, everything else
+// through the RGBA interface one strip or tile row at a time.
 #include "readers.h"
 
 #include "core/alloc.h"
+#include "core/file_open.h"
 #include "core/status.h"
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -213,19 +220,21 @@ void store_pixel(uint8_t *dst, uint32_t word, const PixelRule &rule) {
     }
 }
 
-// ---- The reader ---------------------------------------------------------------
+// ---- Bands of file rows ----------------------------------------------------------
 struct TiffRead {
     FILE *file = nullptr;
     TIFFOpenOptions *options = nullptr;
     TIFF *tif = nullptr;
     TIFFRGBAImage rgba{};
     bool rgbaBegun = false;
-    uint32_t *raster = nullptr;
+    uint32_t *raster = nullptr; // one band of file rows as raster words
+    uint8_t *scanline = nullptr;
     uint8_t *map = nullptr;
     uint8_t *plane = nullptr;
     ~TiffRead() {
         svr_free(plane);
         svr_free(map);
+        svr_free(scanline);
         svr_free(raster);
         if (rgbaBegun) TIFFRGBAImageEnd(&rgba);
         if (tif) TIFFClose(tif);
@@ -234,12 +243,101 @@ struct TiffRead {
     }
 };
 
+// Where each file row goes in the transposed plane.
+struct PlaneLayout {
+    int orientation;
+    uint32_t w, h; // file width and length
+    uint32_t ph;   // picture height, the plane's row length
+    PixelRule rule;
+};
+
+void store_rows(uint8_t *plane, const PlaneLayout &layout, const uint32_t *words, uint32_t row,
+                uint32_t count) {
+    const size_t bpp = (size_t)layout.rule.bytesPerPixel;
+    for (uint32_t r = row; r < row + count; ++r, words += layout.w) {
+        for (uint32_t c = 0; c < layout.w; ++c) {
+            PicturePoint p = picture_point(layout.orientation, r, c, layout.w, layout.h);
+            store_pixel(plane + ((size_t)p.x * layout.ph + p.y) * bpp, words[c], layout.rule);
+        }
+    }
+}
+
+// Strips whose rows the library hands out as they are stored, with no conversion but the
+// raw samples or 8-bit RGB.
+bool rows_readable(TIFF *tif, const TIFFRGBAImage &rgba, bool raw) {
+    uint16_t planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (TIFFIsTiled(tif) || planar != PLANARCONFIG_CONTIG || compression == COMPRESSION_JPEG ||
+        compression == COMPRESSION_OJPEG)
+        return false;
+    return raw || (rgba.photometric == PHOTOMETRIC_RGB && rgba.samplesperpixel == 3 &&
+                   rgba.bitspersample == 8);
+}
+
+uint32_t word_at(const uint8_t *row, uint32_t i, int bits, bool rgb) {
+    if (rgb) {
+        const uint8_t *p = row + i * 3;
+        return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
+               0xffu << 24; // as TIFFGetR reads it
+    }
+    switch (bits) {
+    case 1:
+        return sample_at<1>(row, i);
+    case 2:
+        return sample_at<2>(row, i);
+    case 4:
+        return sample_at<4>(row, i);
+    default:
+        return sample_at<8>(row, i);
+    }
+}
+
+constexpr SvrStatus kReadFailed = svr_fail(6202, SVR_ERR_IMAGE_FILE);
+constexpr SvrStatus kNoMemory = svr_fail(6000, SVR_ERR_MEMORY);
+
+SvrStatus read_by_rows(TiffRead &rd, const PlaneLayout &layout, TiffMessages &messages) {
+    const tmsize_t lineBytes = TIFFScanlineSize(rd.tif);
+    if (lineBytes <= 0) return kReadFailed;
+    rd.scanline = (uint8_t *)svr_malloc((size_t)lineBytes);
+    rd.raster = (uint32_t *)svr_malloc((size_t)layout.w * sizeof(uint32_t));
+    if (!rd.scanline || !rd.raster) return kNoMemory;
+    const bool rgb = rd.rgba.photometric == PHOTOMETRIC_RGB;
+    for (uint32_t r = 0; r < layout.h; ++r) {
+        if (TIFFReadScanline(rd.tif, rd.scanline, r, 0) < 0 || messages.errors) return kReadFailed;
+        for (uint32_t c = 0; c < layout.w; ++c)
+            rd.raster[c] = word_at(rd.scanline, c, rd.rgba.bitspersample, rgb);
+        store_rows(rd.plane, layout, rd.raster, r, 1);
+    }
+    return SVR_OK;
+}
+
+SvrStatus read_by_bands(TiffRead &rd, const PlaneLayout &layout, TiffMessages &messages) {
+    uint32_t band = layout.h;
+    if (TIFFIsTiled(rd.tif))
+        TIFFGetField(rd.tif, TIFFTAG_TILELENGTH, &band);
+    else
+        TIFFGetFieldDefaulted(rd.tif, TIFFTAG_ROWSPERSTRIP, &band);
+    band = std::clamp<uint32_t>(band, 1, layout.h);
+    rd.raster = (uint32_t *)svr_calloc((size_t)layout.w * band, sizeof(uint32_t));
+    if (!rd.raster) return kNoMemory;
+    for (uint32_t row = 0; row < layout.h; row += band) {
+        const uint32_t count = std::min(band, layout.h - row);
+        rd.rgba.row_offset = (int)row;
+        rd.rgba.col_offset = 0;
+        if (!TIFFRGBAImageGet(&rd.rgba, rd.raster, layout.w, count) || messages.errors)
+            return kReadFailed;
+        store_rows(rd.plane, layout, rd.raster, row, count);
+    }
+    return SVR_OK;
+}
+
 } // namespace
 
 SvrStatus svr_tiff_read(const char *path, SvrImage *fresh, int kind) {
     TiffRead rd;
     TiffMessages messages{path, 0};
-    rd.file = fopen(path, "rb");
+    rd.file = svr_open_regular(path, "rb");
     if (rd.file) {
         rd.options = TIFFOpenOptionsAlloc();
         if (!rd.options) return svr_fail(6000, SVR_ERR_MEMORY);
@@ -262,18 +360,15 @@ SvrStatus svr_tiff_read(const char *path, SvrImage *fresh, int kind) {
     }
     rd.rgbaBegun = true;
     const uint32_t w = rd.rgba.width, h = rd.rgba.height;
-    if (!svr_image_size_ok(w, h)) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
     const int orientation = rd.rgba.orientation;
     if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT)
         return svr_fail(6001, SVR_ERR_IMAGE_FILE);
     rd.rgba.req_orientation = rd.rgba.orientation;
 
-    rd.raster = (uint32_t *)svr_calloc((size_t)w * h, sizeof(uint32_t));
-    if (!rd.raster) return svr_fail(6000, SVR_ERR_MEMORY);
-
     PixelRule rule{1, nullptr};
     Palette palette;
-    if (tileContigRoutine put = raw_put_for(rd.rgba)) {
+    tileContigRoutine put = raw_put_for(rd.rgba);
+    if (put) {
         rd.rgba.put.contig = put;
         const bool isPalette = rd.rgba.photometric == PHOTOMETRIC_PALETTE;
         if (isPalette && !load_palette(rd.tif, rd.rgba.bitspersample, palette))
@@ -288,9 +383,7 @@ SvrStatus svr_tiff_read(const char *path, SvrImage *fresh, int kind) {
     } else if (kind == SVR_PLANE_COLOR) {
         rule.bytesPerPixel = 4;
     }
-
-    messages.errors = 0;
-    if (!TIFFRGBAImageGet(&rd.rgba, rd.raster, w, h) || messages.errors)
+    if (!svr_image_size_check(path, w, h, rule.bytesPerPixel))
         return svr_fail(6202, SVR_ERR_IMAGE_FILE);
 
     // Picture width and height.
@@ -298,14 +391,14 @@ SvrStatus svr_tiff_read(const char *path, SvrImage *fresh, int kind) {
     const uint32_t pw = transposed ? h : w, ph = transposed ? w : h;
     const size_t bpp = (size_t)rule.bytesPerPixel;
     rd.plane = (uint8_t *)svr_malloc((size_t)pw * ph * bpp);
-    if (!rd.plane) return svr_fail(6000, SVR_ERR_MEMORY);
-    for (uint32_t r = 0; r < h; ++r) {
-        const uint32_t *words = rd.raster + (size_t)r * w;
-        for (uint32_t c = 0; c < w; ++c) {
-            PicturePoint p = picture_point(orientation, r, c, w, h);
-            store_pixel(rd.plane + ((size_t)p.x * ph + p.y) * bpp, words[c], rule);
-        }
-    }
+    if (!rd.plane) return kNoMemory;
+
+    const PlaneLayout layout{orientation, w, h, ph, rule};
+    messages.errors = 0;
+    const SvrStatus status = rows_readable(rd.tif, rd.rgba, put != nullptr)
+                                 ? read_by_rows(rd, layout, messages)
+                                 : read_by_bands(rd, layout, messages);
+    if (status) return status;
 
     if (kind == SVR_PLANE_LINK) {
         fresh->linkRowLength = (int32_t)ph;

@@ -15,6 +15,7 @@
 #include "sphere_build.h"
 
 #include "core/alloc.h"
+#include "core/file_open.h"
 #include "core/panorama.h"
 #include "core/status.h"
 
@@ -483,14 +484,18 @@ SvrStatus finish_sphere(ReadState &rd) {
 }
 
 SvrStatus read_control(ReadState &rd, const char *path) {
-    FILE *file = fopen(path, "r");
+    int64_t size = 0;
+    FILE *file = svr_open_regular(path, "r", &size);
     if (!file) file = TsvOpenFile(path, "r");
     if (!file) return SVR_ERR_OPEN_CONTROL;
     char buffer[kControlLineChars + 1];
     SvrStatus st = SVR_OK;
     ControlLine line;
-    while (!st && fgets(buffer, sizeof buffer, file))
+    // A file that grows while it is read ends where it ended at opening.
+    for (int64_t consumed = 0; !st && consumed < size && fgets(buffer, sizeof buffer, file);) {
+        consumed += (int64_t)strlen(buffer);
         if (svr_split_control_line(buffer, line)) st = read_line(rd, line);
+    }
     fclose(file);
     if (st) return st;
     if (rd.inInner) return SVR_ERR_MALFORMED;

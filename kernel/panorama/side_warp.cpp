@@ -11,6 +11,8 @@
 #include "assembly.h"
 
 #include "core/alloc.h"
+#include "core/image.h"
+#include "core/messages.h"
 #include "core/status.h"
 
 #include <algorithm>
@@ -24,10 +26,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr uint8_t kLinkAbove = 123;
 constexpr uint8_t kLinkBelow = 132;
 
-// Bounds of a panoramic plane made from one photograph: beyond them a degenerate angle
-// (a hair-thin side of a huge focal length) would ask for absurd amounts of memory.
+// A side of a panoramic plane made from one photograph: beyond it a degenerate angle (a
+// hair-thin side of a huge focal length) would ask for absurd amounts of memory.
 constexpr double kMaxPlaneSide = 1 << 20;
-constexpr double kMaxPlaneBytes = 1 << 28;
 
 // One plane of an image, seen as stored rows of pixels.
 struct Plane {
@@ -64,6 +65,14 @@ Plane plane_of(const SvrImage *img, int kind) {
     }
     if (p.rowLength < 1 || p.nRows < 1) p.data = nullptr;
     return p;
+}
+
+// Pixels are 1 or 4 bytes; a copy of known size stays inline.
+inline void copy_pixel(uint8_t *out, const uint8_t *in, int pixelBytes) {
+    if (pixelBytes == 4)
+        memcpy(out, in, 4);
+    else
+        *out = *in;
 }
 
 int clamp_index(double v, int count) {
@@ -140,7 +149,13 @@ SvrStatus create_plane(SvrPanorama *pano, SvrImage *pan, const SvrImage *side, i
     if (!(rowLength >= 1 && rowLength <= kMaxPlaneSide)) return svr_fail(2409, SVR_ERR_SIZE);
     if (std::isnan(count) || count > kMaxPlaneSide) return svr_fail(2409, SVR_ERR_SIZE);
     if (count < 1) count = 1;
-    if (rowLength * count * bytesPerPixel > kMaxPlaneBytes) return svr_fail(2409, SVR_ERR_SIZE);
+    const double bytes = rowLength * count * bytesPerPixel;
+    if (bytes > (double)kMaxPlaneBytes) {
+        svr_error_box("Panoramic plane of %.0f x %.0f pixels is too large: %.0f bytes, the limit "
+                      "is %lld bytes.\n",
+                      count, rowLength, bytes, (long long)kMaxPlaneBytes);
+        return svr_fail(2409, SVR_ERR_SIZE);
+    }
     const int32_t len = (int32_t)rowLength, rows = (int32_t)count;
 
     uint8_t *plane = (uint8_t *)svr_calloc((size_t)len * (size_t)rows, (size_t)bytesPerPixel);
@@ -278,13 +293,13 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
                 if (kind == SVR_PLANE_COLOR && pixelBytes == 1)
                     *out = table[*in];
                 else
-                    memcpy(out, in, (size_t)pixelBytes);
+                    copy_pixel(out, in, pixelBytes);
                 continue;
             }
             const bool above = y < 0;
             const Cap &cap = above ? top : bottom;
             if (!cap.plane.data) {
-                memcpy(out, above ? fillAbove : fillBelow, (size_t)pixelBytes);
+                copy_pixel(out, above ? fillAbove : fillBelow, pixelBytes);
                 continue;
             }
             const double q = (double)L / (2.0 * j - L);
@@ -296,7 +311,7 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
             if (cap.translate)
                 *out = cap.table[*in];
             else
-                memcpy(out, in, (size_t)pixelBytes);
+                copy_pixel(out, in, pixelBytes);
         }
     }
     return SVR_OK;

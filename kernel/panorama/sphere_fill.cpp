@@ -2,6 +2,7 @@
 // six cube faces. See sphere_fill.h for the cell layout.
 #include "sphere_fill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,47 @@ template <int BPP> struct Cells {
     }
 };
 
+// The colour of a 4-byte panoramic image around a point given in pixel-centre units
+// (stored row, position), averaged over a box of `taps` x `taps` bilinear samples `spread`
+// pixels apart, so that a cell coarser than the pixels takes the mean of what it covers.
+// Stored rows wrap around a full circle and are clamped otherwise; positions are clamped.
+struct Smooth {
+    const SpherePicture &pic;
+    bool wraps;
+    int taps;
+    float spread;
+
+    void add(float row, float pos, float sum[4]) const {
+        const float fr = floorf(row), fp = floorf(pos);
+        const float wr = row - fr, wp = pos - fp;
+        int64_t r0 = (int64_t)fr, r1 = r0 + 1;
+        const int64_t n = pic.nRows, last = pic.rowLength - 1;
+        if (wraps) {
+            r0 = ((r0 % n) + n) % n, r1 = ((r1 % n) + n) % n;
+        } else {
+            r0 = r0 < 0 ? 0 : r0 >= n ? n - 1 : r0, r1 = r1 < 0 ? 0 : r1 >= n ? n - 1 : r1;
+        }
+        int64_t p0 = (int64_t)fp, p1 = p0 + 1;
+        p0 = p0 < 0 ? 0 : p0 > last ? last : p0, p1 = p1 < 0 ? 0 : p1 > last ? last : p1;
+        const float w[4] = {(1 - wr) * (1 - wp), (1 - wr) * wp, wr * (1 - wp), wr * wp};
+        const int64_t rows[4] = {r0, r0, r1, r1}, poss[4] = {p0, p1, p0, p1};
+        for (int k = 0; k < 4; ++k) {
+            const uint8_t *px = pic.color + rows[k] * pic.stride + poss[k] * 4;
+            for (int c = 0; c < 4; ++c) sum[c] += w[k] * px[c];
+        }
+    }
+
+    void color(uint8_t *dst, float row, float pos) const {
+        float sum[4] = {};
+        for (int a = 0; a < taps; ++a)
+            for (int b = 0; b < taps; ++b)
+                add(row + spread * ((a + 0.5f) / taps - 0.5f),
+                    pos + spread * ((b + 0.5f) / taps - 0.5f), sum);
+        const float scale = 1.0f / (float)(taps * taps);
+        for (int c = 0; c < 4; ++c) dst[c] = (uint8_t)std::min(255.0f, sum[c] * scale + 0.5f);
+    }
+};
+
 // A cap picture seen along the vertical axis. The bottom picture is seen from above
 // and the top one from below, so their positions run in opposite senses.
 struct Cap {
@@ -80,6 +122,10 @@ void fill_cylinder(const SphereTarget &t, const SpherePicture &pan, const Sphere
     const int64_t m1 = (int64_t)g.halfRows, m2 = (int64_t)(2.0f * g.halfRows);
     const int64_t x0 = g.offset;
     const int32_t lastPos = pan.rowLength - 1;
+    // 4-byte colour is resampled smoothly: a cell spans about r (pi / 2) / n1 pixels.
+    const float cellPixels = r * 1.5707964f / (float)n1;
+    const Smooth smooth{pan, m2 == pan.nRows, std::clamp((int)ceilf(cellPixels), 1, 4),
+                        std::max(cellPixels, 1.0f) - 1.0f};
 
     int32_t cell = 0;
     for (int32_t i = 0; i <= n1; ++i) {
@@ -103,9 +149,16 @@ void fill_cylinder(const SphereTarget &t, const SpherePicture &pan, const Sphere
             }
             if (!pan.color) continue;
             // planar > 0 here, and the wall distance z r / planar is at most h.
-            const int32_t down = clamp_index(h + z * r / planar, lastPos);
+            const float wall = z * r / planar;
+            const int32_t down = clamp_index(h + wall, lastPos);
             const int32_t up = lastPos - down;
-            const int64_t arc = (int64_t)(atan2f(y, x) * r);
+            const float arcF = atan2f(y, x) * r;
+            const int64_t arc = (int64_t)arcF;
+            // The same points in pixel-centre units, for the smooth resampling.
+            const float rowsF[4] = {arcF + (float)x0 - 0.5f, (float)(m1 + x0) - arcF - 0.5f,
+                                    (float)(m2 - m1 + x0) + arcF - 0.5f,
+                                    (float)(m2 + x0) - arcF - 0.5f};
+            const float downF = h + wall - 0.5f, upF = (float)pan.rowLength - h - wall - 0.5f;
             const int64_t rows[4] = {arc + x0, m1 - arc - 1 + x0, m2 - m1 + arc + x0,
                                      m2 - arc - 1 + x0};
             for (int q = 0; q < 4; ++q) {
@@ -121,8 +174,13 @@ void fill_cylinder(const SphereTarget &t, const SpherePicture &pan, const Sphere
                     cells.depth(q + 4, cell, 255);
                     continue;
                 }
-                cells.color(q, cell, pan, (int32_t)row, down);
-                cells.color(q + 4, cell, pan, (int32_t)row, up);
+                if (BPP == 4) {
+                    smooth.color(t.color[q] + (size_t)cell * 4, rowsF[q], downF);
+                    smooth.color(t.color[q + 4] + (size_t)cell * 4, rowsF[q], upF);
+                } else {
+                    cells.color(q, cell, pan, (int32_t)row, down);
+                    cells.color(q + 4, cell, pan, (int32_t)row, up);
+                }
                 cells.depth_of(q, cell, pan, (int32_t)row, down);
                 cells.depth_of(q + 4, cell, pan, (int32_t)row, up);
             }

@@ -148,37 +148,45 @@ template <int BPP, bool BLEND> StandardRows standard_for_this_processor() {
 }
 #endif
 
-// The four rays of a pixel, a 2 x 2 grid at half-pixel spacing, folded together.
+// The four rays of a pixel, a 2 x 2 grid at half-pixel spacing, each blending the three
+// cells around it, so that edges run smoothly across the diagonal cell grid.
 template <int BPP>
 void antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
                       SvrImage *out) {
     const int32_t W = out->rowLength, H = out->nRows;
     const float *R = rays.right;
-    SphereV4f sub[3];
-    for (int a = 0; a < 3; ++a)
-        for (int k = 0; k < 4; ++k) {
+    float sub[4][3];
+    for (int k = 0; k < 4; ++k)
+        for (int a = 0; a < 3; ++a) {
             const float dc = (k & 1) ? 0.25f : -0.25f, dr = (k & 2) ? 0.25f : -0.25f;
-            sub[a][k] = rays.start[a] + dc * rays.right[a] + dr * rays.down[a];
+            sub[k][a] = rays.start[a] + dc * rays.right[a] + dr * rays.down[a];
         }
     for (int32_t c0 = 0; c0 < W; c0 += kStripColumns) {
         const int32_t c1 = W - c0 < kStripColumns ? W : c0 + kStripColumns;
         for (int32_t r = 0; r < H; ++r) {
             uint8_t *dst = out->pColor + (size_t)(H - 1 - r) * out->stride;
-            SphereV4f row[3];
-            for (int a = 0; a < 3; ++a) row[a] = sub[a] + (float)r * rays.down[a];
+            float row[4][3];
+            for (int k = 0; k < 4; ++k)
+                for (int a = 0; a < 3; ++a) row[k][a] = sub[k][a] + (float)r * rays.down[a];
             for (int32_t c = c0; c < c1; ++c) {
-                SphereV4i octant, cell;
-                const SphereV4f x = row[0] + (float)c * R[0], y = row[1] + (float)c * R[1],
-                                z = row[2] + (float)c * R[2];
-                svr_sphere_cells(x, y, z, t.n1, &octant, &cell);
-                // Bytes summed two at a time in 16-bit lanes.
-                uint32_t even = 0, odd = 0;
+                uint32_t sum[4] = {};
                 for (int k = 0; k < 4; ++k) {
-                    const uint32_t pixel = cell_pixel<BPP>(t, palette, octant[k], cell[k]);
-                    even += pixel & 0x00ff00ffu;
-                    odd += (pixel >> 8) & 0x00ff00ffu;
+                    const float x = svr_sphere_along(row[k][0], R[0], c),
+                                y = svr_sphere_along(row[k][1], R[1], c),
+                                z = svr_sphere_along(row[k][2], R[2], c);
+                    const int octant = svr_sphere_octant(x, y, z);
+                    SphereCorners corners;
+                    svr_sphere_corners(x, y, z, t.n1, &corners);
+                    for (int e = 0; e < 3; ++e) {
+                        const uint32_t pixel = cell_pixel<BPP>(t, palette, octant, corners.cell[e]);
+                        const uint32_t w = (uint32_t)corners.weight[e];
+                        for (int b = 0; b < 4; ++b) sum[b] += (pixel >> (8 * b) & 255) * w;
+                    }
                 }
-                store(dst + 4 * c, ((even >> 2) & 0x00ff00ffu) | ((odd >> 2) & 0x00ff00ffu) << 8);
+                // Four rays of weights summing to 256: 1024 in all, rounded.
+                uint32_t pixel = 0;
+                for (int b = 0; b < 4; ++b) pixel |= ((sum[b] + 512) >> 10) << (8 * b);
+                store(dst + 4 * c, pixel);
             }
         }
     }

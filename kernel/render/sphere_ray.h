@@ -17,6 +17,7 @@
 
 #include "tsv32.h"
 
+#include <algorithm>
 #include <cmath>
 
 struct SphereRays {
@@ -56,6 +57,41 @@ inline int32_t svr_sphere_cell(float x, float y, float z, int32_t n1) {
     if (!(fi < n1f + 1.0f)) return 0; // degenerate ray: NaN or infinite
     const int32_t i = (int32_t)fi, j = (int32_t)(ay * k);
     return ((i * (i + 1)) >> 1) + j;
+}
+
+// The three cells whose directions surround a ray, and their weights (in 256ths, summing
+// to 256), for renderers that blend neighbouring cells. Cell (i, j) stands for the lattice
+// point (i, j) of its octant; a ray at (fi, fj) = (s k, |y| k) lies in one of the two
+// triangles of the square from (i, j) to (i + 1, j + 1) and takes barycentric weights.
+// The horizon row clamps to itself (its weights there are 0).
+struct SphereCorners {
+    int32_t cell[3];
+    int32_t weight[3];
+};
+
+inline void svr_sphere_corners(float x, float y, float z, int32_t n1, SphereCorners *out) {
+    const float ay = std::fabs(y);
+    const float s = std::fabs(x) + ay;
+    const float L = s + std::fabs(z);
+    const float n1f = (float)n1;
+    const float k = n1f / L;
+    const float fi = s * k, fj = ay * k;
+    if (!(fi < n1f + 1.0f)) { // degenerate ray: the pole
+        *out = {{0, 0, 0}, {256, 0, 0}};
+        return;
+    }
+    const int32_t i = (int32_t)fi, j = std::min((int32_t)fj, i);
+    const int32_t i1 = std::min(i + 1, n1);
+    const int32_t u = (int32_t)((fi - (float)i) * 256.0f),
+                  v = std::min((int32_t)((fj - (float)j) * 256.0f), 256);
+    auto at = [](int32_t row, int32_t entry) {
+        return ((row * (row + 1)) >> 1) + std::min(entry, row);
+    };
+    if (u >= v) {
+        *out = {{at(i, j), at(i1, j), at(i1, j + 1)}, {256 - u, u - v, v}};
+    } else {
+        *out = {{at(i, j), at(i, j + 1), at(i1, j + 1)}, {256 - v, v - u, u}};
+    }
 }
 
 typedef float SphereV4f __attribute__((vector_size(16)));

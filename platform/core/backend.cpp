@@ -2,31 +2,60 @@
 // depend on the backend.
 #include "platform_internal.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 static int g_backend = -1;
+static const PlatBackendOps *g_ops = &plat_headless_ops;
+
+// The gtk module sits beside this library (the build tree) or in its tessaview folder (an
+// installed prefix). Null when it is missing or no display is reachable.
+static const PlatBackendOps *load_gtk(std::string *why) {
+    Dl_info self;
+    std::string folder;
+    if (dladdr((void *)&load_gtk, &self) && self.dli_fname) {
+        folder = self.dli_fname;
+        folder = folder.substr(0, folder.find_last_of('/') + 1);
+    }
+    void *module = nullptr;
+    for (const std::string &path :
+         {folder + "tessaview/" PLAT_GTK_MODULE_FILE, folder + PLAT_GTK_MODULE_FILE})
+        if ((module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) break;
+    if (!module) {
+        *why = "the gtk backend is not installed";
+        return nullptr;
+    }
+    auto entry = (PlatGtkModuleEntry)dlsym(module, PLAT_GTK_MODULE_ENTRY);
+    const PlatBackendOps *ops = entry ? entry() : nullptr;
+    if (!ops) *why = entry ? "cannot open the display" : "the gtk backend module is damaged";
+    return ops; // the module stays loaded for the process's life
+}
 
 PlatBackend plat_backend(void) {
     if (g_backend < 0) {
         const char *want = getenv("TSV_PLATFORM");
-        if (want && strcmp(want, "headless") == 0) {
-            g_backend = PLAT_BACKEND_HEADLESS;
-        } else if (plat_gtk_display_reachable()) {
-            g_backend = PLAT_BACKEND_GTK;
-        } else {
-            if (want && strcmp(want, "gtk") == 0)
-                fprintf(stderr, "tsvplat: cannot open the display; using the headless backend\n");
-            g_backend = PLAT_BACKEND_HEADLESS;
+        g_backend = PLAT_BACKEND_HEADLESS;
+        std::string why;
+        if (!(want && strcmp(want, "headless") == 0)) {
+            if (const PlatBackendOps *gtk = load_gtk(&why)) {
+                g_ops = gtk;
+                g_backend = PLAT_BACKEND_GTK;
+            } else if (want && strcmp(want, "gtk") == 0) {
+                fprintf(stderr, "tsvplat: %s; using the headless backend\n", why.c_str());
+            }
         }
     }
     return (PlatBackend)g_backend;
 }
 
 const PlatBackendOps &plat_ops() {
-    return plat_backend() == PLAT_BACKEND_GTK ? plat_gtk_ops : plat_headless_ops;
+    plat_backend();
+    return *g_ops;
 }
 
 static int g_display_bits;

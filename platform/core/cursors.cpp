@@ -4,11 +4,13 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 std::map<std::pair<PlatModule *, int>, PlatCursor *> g_loaded;
 PlatCursor g_system[PLAT_CURSOR_HAND + 1];
 PlatCursor *g_current;
+std::vector<PlatCursor *> g_history; // every cursor set, for tests
 } // namespace
 
 PlatCursor *plat_cursor_load(PlatModule *module, int id) {
@@ -42,6 +44,7 @@ PlatCursor *plat_cursor_set(PlatCursor *cursor) {
     PlatCursor *previous = plat_cursor_current();
     if (!cursor) return previous;
     g_current = cursor;
+    g_history.push_back(cursor);
     if (cursor != previous) plat_ops().cursor_changed(cursor);
     return previous;
 }
@@ -51,6 +54,19 @@ int plat_test_cursor_id(const PlatCursor *cursor, PlatModule **module) {
     return cursor ? cursor->id : 0;
 }
 
+int plat_test_cursor_history_count(void) {
+    return (int)g_history.size();
+}
+
+PlatCursor *plat_test_cursor_history(int i) {
+    return i >= 0 && i < (int)g_history.size() ? g_history[i] : nullptr;
+}
+
+void plat_test_cursor_history_clear(void) {
+    g_history.clear();
+}
+
 void plat_cursors_reset() {
     g_current = nullptr;
+    g_history.clear();
 }

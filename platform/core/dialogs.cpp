@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 void post_notice(PlatWindow *control, int code) {
@@ -113,6 +114,16 @@ const PlatDialogTemplate *find_template(PlatModule *module, int id) {
     return nullptr;
 }
 
+bool typed_combo(const PlatWindow *c) {
+    return c->control->kind == PLAT_CTL_COMBO && (c->control->style & PLAT_CTL_EDITABLE);
+}
+
+// The combo box control id of the dialog, or null.
+PlatWindow *combo_of(const PlatWindow *dialog, int id) {
+    PlatWindow *w = plat_dialog_item(dialog, id);
+    return w && w->control->kind == PLAT_CTL_COMBO ? w : nullptr;
+}
+
 PlatControl *control_of(const PlatWindow *dialog, int id) {
     PlatWindow *c = plat_dialog_item(dialog, id);
     return c ? c->control : nullptr;
@@ -122,7 +133,7 @@ PlatControl *control_of(const PlatWindow *dialog, int id) {
 PlatWindow *plat_dialog_create(PlatModule *module, int id, PlatWindow *owner, PlatWindowProc proc,
                                intptr_t param) {
     const PlatDialogTemplate *t = find_template(module, id);
-    if (!t) return nullptr;
+    if (!t || plat_test_failure_due(PLAT_TEST_FAIL_WINDOW)) return nullptr;
     static const PlatWindowClass dialog_class = {
         "#dialog", dialog_window_proc, 0, nullptr, 0, 0, (int32_t)PLAT_RGB(240, 240, 240)};
     static const PlatWindowClass control_class = {"#control", control_proc, 0, nullptr, 0, 0, -1};
@@ -173,8 +184,9 @@ int plat_control_id(const PlatWindow *control) {
 void plat_dialog_set_text(PlatWindow *dialog, int id, const char *text) {
     PlatWindow *c = plat_dialog_item(dialog, id);
     if (!c) return;
+    if (typed_combo(c)) c->control->selection = -1;
     plat_window_set_title(c, text);
-    if (c->control->kind == PLAT_CTL_EDIT) send_notice(c, PLAT_EN_CHANGE);
+    if (c->control->kind == PLAT_CTL_EDIT || typed_combo(c)) send_notice(c, PLAT_EN_CHANGE);
 }
 
 int plat_dialog_text(const PlatWindow *dialog, int id, char *buf, int size) {
@@ -252,15 +264,38 @@ int plat_progress_pos(const PlatWindow *dialog, int id) {
 }
 
 int plat_combo_add(PlatWindow *dialog, int id, const char *text) {
-    PlatWindow *w = plat_dialog_item(dialog, id);
-    if (!w || w->control->kind != PLAT_CTL_COMBO) return -1;
-    w->control->items.push_back(text ? text : "");
+    return plat_combo_insert(dialog, id, -1, text);
+}
+
+int plat_combo_insert(PlatWindow *dialog, int id, int index, const char *text) {
+    PlatWindow *w = combo_of(dialog, id);
+    if (!w) return -1;
+    PlatControl &c = *w->control;
+    int count = (int)c.items.size();
+    if (index < 0 || index > count) index = count;
+    c.items.insert(c.items.begin() + index, text ? text : "");
+    if (c.selection >= index) c.selection++;
     plat_ops().control_changed(w);
-    return (int)w->control->items.size() - 1;
+    return index;
+}
+
+int plat_combo_delete(PlatWindow *dialog, int id, int index) {
+    PlatWindow *w = combo_of(dialog, id);
+    if (!w || index < 0 || index >= (int)w->control->items.size()) return -1;
+    PlatControl &c = *w->control;
+    c.items.erase(c.items.begin() + index);
+    if (c.selection == index) {
+        c.selection = -1;
+        if (!typed_combo(w)) w->title.clear();
+    } else if (c.selection > index) {
+        c.selection--;
+    }
+    plat_ops().control_changed(w);
+    return (int)c.items.size();
 }
 
 void plat_combo_clear(PlatWindow *dialog, int id) {
-    PlatWindow *w = plat_dialog_item(dialog, id);
+    PlatWindow *w = combo_of(dialog, id);
     if (!w) return;
     w->control->items.clear();
     w->control->selection = -1;
@@ -269,12 +304,31 @@ void plat_combo_clear(PlatWindow *dialog, int id) {
 }
 
 void plat_combo_select(PlatWindow *dialog, int id, int index) {
-    PlatWindow *w = plat_dialog_item(dialog, id);
+    PlatWindow *w = combo_of(dialog, id);
     if (!w) return;
     PlatControl &c = *w->control;
     c.selection = (index >= 0 && index < (int)c.items.size()) ? index : -1;
-    w->title = c.selection >= 0 ? c.items[c.selection] : "";
+    if (c.selection >= 0 || !typed_combo(w))
+        w->title = c.selection >= 0 ? c.items[c.selection] : "";
     plat_ops().control_changed(w);
+}
+
+int plat_combo_item(const PlatWindow *dialog, int id, int index, char *buf, int size) {
+    if (buf && size > 0) buf[0] = '\0';
+    PlatWindow *w = combo_of(dialog, id);
+    if (!w || index < 0 || index >= (int)w->control->items.size()) return -1;
+    const std::string &item = w->control->items[index];
+    if (buf && size > 0) snprintf(buf, (size_t)size, "%s", item.c_str());
+    return (int)item.size();
+}
+
+int plat_combo_find(const PlatWindow *dialog, int id, const char *text) {
+    PlatWindow *w = combo_of(dialog, id);
+    if (!w || !text) return -1;
+    const std::vector<std::string> &items = w->control->items;
+    for (size_t i = 0; i < items.size(); i++)
+        if (strcasecmp(items[i].c_str(), text) == 0) return (int)i;
+    return -1;
 }
 
 int plat_combo_selection(const PlatWindow *dialog, int id) {
@@ -309,11 +363,12 @@ void plat_input_click(PlatWindow *control) {
 
 void plat_input_edit(PlatWindow *control, const char *text) {
     if (!plat_window_is_live(control) || !control->control || !control->enabled) return;
-    if (control->control->kind != PLAT_CTL_EDIT || (control->control->style & PLAT_CTL_READONLY))
-        return;
+    bool edit = control->control->kind == PLAT_CTL_EDIT;
+    if ((!edit && !typed_combo(control)) || (control->control->style & PLAT_CTL_READONLY)) return;
     std::string now = text ? text : "";
     if (now == control->title) return;
     control->title = now;
+    if (!edit) control->control->selection = -1;
     plat_ops().control_changed(control);
     post_notice(control, PLAT_EN_CHANGE);
 }

@@ -4,6 +4,7 @@
 #include "platform_internal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -22,8 +23,12 @@ struct LastClick {
     int x = 0, y = 0;
 } g_last_click;
 
-int button_flag(int button) {
-    return button == 1 ? PLAT_MK_LBUTTON : button == 2 ? PLAT_MK_MBUTTON : PLAT_MK_RBUTTON;
+// The button's place in the message tables; -1 for anything but one button flag.
+int button_index(int button) {
+    return button == PLAT_MK_LBUTTON   ? 0
+           : button == PLAT_MK_MBUTTON ? 1
+           : button == PLAT_MK_RBUTTON ? 2
+                                       : -1;
 }
 
 uintptr_t mouse_state() {
@@ -60,11 +65,12 @@ void plat_input_mouse_move(PlatWindow *w, int x, int y) {
 }
 
 void plat_input_button(PlatWindow *w, int button, bool down, int x, int y) {
-    if (!plat_window_is_live(w) || button < 1 || button > 3) return;
+    int index = button_index(button);
+    if (!plat_window_is_live(w) || index < 0) return;
     if (down)
-        g_buttons |= button_flag(button);
+        g_buttons |= button;
     else
-        g_buttons &= ~button_flag(button);
+        g_buttons &= ~button;
     PlatWindow *target = mouse_target(w, &x, &y);
     if (!target->enabled) return;
     static const uint32_t kDown[] = {PLAT_MSG_LBUTTONDOWN, PLAT_MSG_MBUTTONDOWN,
@@ -72,7 +78,7 @@ void plat_input_button(PlatWindow *w, int button, bool down, int x, int y) {
     static const uint32_t kUp[] = {PLAT_MSG_LBUTTONUP, PLAT_MSG_MBUTTONUP, PLAT_MSG_RBUTTONUP};
     static const uint32_t kDouble[] = {PLAT_MSG_LBUTTONDBLCLK, PLAT_MSG_MBUTTONDBLCLK,
                                        PLAT_MSG_RBUTTONDBLCLK};
-    uint32_t message = down ? kDown[button - 1] : kUp[button - 1];
+    uint32_t message = down ? kDown[index] : kUp[index];
     if (down) {
         uint32_t now = plat_time_ms();
         LastClick &last = g_last_click;
@@ -81,13 +87,30 @@ void plat_input_button(PlatWindow *w, int button, bool down, int x, int y) {
                      abs(x - last.x) <= kDoubleClickDistance &&
                      abs(y - last.y) <= kDoubleClickDistance;
         if (twice) {
-            message = kDouble[button - 1];
+            message = kDouble[index];
             last = LastClick{}; // a third click starts anew
         } else {
             last = {target, button, now, x, y};
         }
     }
     plat_message_post(target, message, mouse_state(), PLAT_POINT(x, y));
+}
+
+void plat_input_wheel(PlatWindow *w, int turn, bool horizontal, int x, int y) {
+    if (!plat_window_is_live(w) || turn == 0) return;
+    PlatWindow *target = mouse_target(w, &x, &y);
+    if (!target->enabled) return;
+    turn = std::clamp(turn, -32768, 32767);
+    plat_message_post(target, horizontal ? PLAT_MSG_MOUSEHWHEEL : PLAT_MSG_MOUSEWHEEL,
+                      mouse_state() | ((uintptr_t)(uint16_t)(int16_t)turn << 16), PLAT_POINT(x, y));
+}
+
+void plat_input_key_state(int key, bool down) {
+    if (key > 0 && key < kKeyCount) g_keys[key] = down;
+}
+
+void plat_input_keys_release() {
+    std::fill(g_keys, g_keys + kKeyCount, false);
 }
 
 void plat_input_scroll(PlatWindow *w, int bar, int code, int pos) {
@@ -101,7 +124,7 @@ void plat_input_close(PlatWindow *w) {
 }
 
 void plat_input_reset() {
-    std::fill(g_keys, g_keys + kKeyCount, false);
+    plat_input_keys_release();
     g_buttons = 0;
     g_capture = nullptr;
     g_last_click = LastClick{};
@@ -151,7 +174,13 @@ void plat_test_mouse_move(PlatWindow *window, int x, int y) {
     plat_input_mouse_move(window, x, y);
 }
 void plat_test_mouse_button(PlatWindow *window, int button, int down, int x, int y) {
+    if (button_index(button) < 0)
+        fprintf(stderr, "tsvplat: mouse button %d is not PLAT_MK_LBUTTON, _MBUTTON or _RBUTTON\n",
+                button);
     plat_input_button(window, button, down != 0, x, y);
+}
+void plat_test_wheel(PlatWindow *window, int turn, int horizontal, int x, int y) {
+    plat_input_wheel(window, turn, horizontal != 0, x, y);
 }
 void plat_test_scroll(PlatWindow *window, int bar, int code, int pos) {
     plat_input_scroll(window, bar, code, pos);

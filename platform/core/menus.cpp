@@ -5,6 +5,9 @@
 #include <cstring>
 
 namespace {
+constexpr int kItemFlags =
+    PLAT_MF_GRAYED | PLAT_MF_DISABLED | PLAT_MF_CHECKED | PLAT_MF_COLUMN_BREAK;
+
 PlatMenu *build(const PlatMenuTemplateItem *items, int count, int *at, PlatMenu *parent,
                 PlatWindow *w) {
     PlatMenu *m = new PlatMenu;
@@ -18,7 +21,7 @@ PlatMenu *build(const PlatMenuTemplateItem *items, int count, int *at, PlatMenu 
             t.kind == PLAT_MENU_POPUP || t.kind == PLAT_MENU_SEPARATOR ? t.kind : PLAT_MENU_ITEM;
         item.text = t.text ? t.text : "";
         item.command = item.kind == PLAT_MENU_ITEM ? t.command : -1;
-        item.state = (int)t.flags & (PLAT_MF_GRAYED | PLAT_MF_DISABLED | PLAT_MF_CHECKED);
+        item.state = (int)t.flags & kItemFlags;
         if (item.kind == PLAT_MENU_POPUP) item.popup = build(items, count, at, m, w);
         m->items.push_back(item);
     }
@@ -129,7 +132,7 @@ int plat_menu_insert(PlatMenu *menu, int before, int command, const char *text, 
     item.kind = (flags & PLAT_MF_SEPARATOR) ? PLAT_MENU_SEPARATOR : PLAT_MENU_ITEM;
     item.text = text ? text : "";
     item.command = command;
-    item.state = flags & (PLAT_MF_GRAYED | PLAT_MF_DISABLED | PLAT_MF_CHECKED);
+    item.state = flags & kItemFlags;
     holder->items.insert(holder->items.begin() + index, item);
     plat_ops().menu_changed(holder);
     return 0;

@@ -1,4 +1,6 @@
 // Internal records and declarations shared by the platform core and its backends.
+// Functions declared here are exported from libtsvplat.so for the gtk module only; programs
+// use the headers in include/.
 //
 // The core owns the whole model: classes, windows with their framebuffers and
 // drawing contexts, the queue, timers, palettes and cursors. A backend is a
@@ -9,11 +11,15 @@
 #define PLATFORM_INTERNAL_H
 
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cairo.h>
 
 #include <string>
 #include <vector>
+
+// Visible to the gtk module; the version script keeps them to plat_ names.
+#pragma GCC visibility push(default)
 
 struct PlatScrollBar {
     int min = 0, max = 100, page = 0, pos = 0;
@@ -58,6 +64,8 @@ struct PlatWindow {
     PlatRect rect{}; // outer rectangle on the screen
     int client_w = 0, client_h = 0;
     bool visible = false;
+    PlatShowState show_state = PLAT_SHOW_NORMAL;
+    PlatRect normal_rect{}; // where a maximised window goes back to
     bool invalid = false;
     bool erase = false;         // the background is still to be filled for this invalidation
     uint32_t invalidations = 0; // counts invalidations, to tell a new one from the old
@@ -122,11 +130,18 @@ struct PlatBackendOps {
 };
 
 extern const PlatBackendOps plat_headless_ops;
-extern const PlatBackendOps plat_gtk_ops;
 const PlatBackendOps &plat_ops();
-bool plat_gtk_display_reachable();
+
+// The gtk backend module (libtsvplat_gtk.so) exports this entry: its hooks when a display is
+// reachable, else null. The module links against libtsvplat.so for the core's functions.
+#define PLAT_GTK_MODULE_FILE  "libtsvplat_gtk.so"
+#define PLAT_GTK_MODULE_ENTRY "plat_gtk_module_ops"
+typedef const PlatBackendOps *(*PlatGtkModuleEntry)();
 
 // ---- Core services used across files ---------------------------------------
+
+// A failure the test asked for (PLAT_TEST_FAIL_...) is due: true once, then cleared.
+bool plat_test_failure_due(int what);
 
 const PlatResources *plat_module_resources(PlatModule *module);
 
@@ -150,7 +165,11 @@ constexpr uint32_t kMsgUpDownInput = PLAT_MSG_USER - 1;
 // Input from the backends and the test API: the one path of user actions into the queue.
 void plat_input_key(PlatWindow *w, int key, bool down, uint32_t character);
 void plat_input_mouse_move(PlatWindow *w, int x, int y);
-void plat_input_button(PlatWindow *w, int button, bool down, int x, int y);
+void plat_input_button(PlatWindow *w, int button, bool down, int x, int y); // a PLAT_MK_ flag
+void plat_input_wheel(PlatWindow *w, int turn, bool horizontal, int x, int y);
+// The held state of a key without a message: keys that went to widgets or other programs.
+void plat_input_key_state(int key, bool down);
+void plat_input_keys_release(); // the application lost the keyboard
 void plat_input_scroll(PlatWindow *w, int bar, int code, int pos);
 void plat_input_close(PlatWindow *w);
 void plat_input_menu_open(PlatWindow *w, PlatMenu *popup);
@@ -188,5 +207,7 @@ void plat_framebuffer_changed(PlatWindow *w, PlatRect r);
 void plat_cursors_reset();
 
 void plat_headless_reset();
+
+#pragma GCC visibility pop
 
 #endif

@@ -153,7 +153,8 @@ int plat_message_pump(void) {
 }
 
 int plat_timer_set(PlatWindow *window, int id, uint32_t period_ms) {
-    if (!plat_window_is_live(window) || id == 0) return 0;
+    if (!plat_window_is_live(window) || id == 0 || plat_test_failure_due(PLAT_TEST_FAIL_TIMER))
+        return 0;
     uint32_t period = std::max<uint32_t>(period_ms, 1);
     uint32_t due = plat_time_ms() + period;
     for (Timer &t : g_timers) {
@@ -182,6 +183,17 @@ void plat_queue_drop_window(PlatWindow *w) {
     g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(),
                                   [&](const Timer &t) { return t.window == w; }),
                    g_timers.end());
+}
+
+int plat_test_timer_count(void) {
+    return (int)g_timers.size();
+}
+
+uint32_t plat_test_timer(int i, PlatWindow **window, int *id) {
+    bool ok = i >= 0 && i < (int)g_timers.size();
+    if (window) *window = ok ? g_timers[i].window : nullptr;
+    if (id) *id = ok ? g_timers[i].id : 0;
+    return ok ? g_timers[i].period : 0;
 }
 
 void plat_queue_reset() {

@@ -4,10 +4,12 @@
 // File lines are "key<TAB>name<TAB>type<TAB>hex bytes", key and name with %XX
 // escapes for tabs, newlines and '%'. Flushing re-reads the file, applies this
 // process's changes on top (so a second process's values survive) and replaces
-// the file atomically: a temporary file beside it, synced, then renamed.
+// the file atomically: a temporary file beside it, synced, then renamed, all under a lock.
+// A file that exists but cannot be read as settings is never replaced.
 #include "platform_internal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,7 @@ using Store = std::map<std::string, Key>;
 
 Store g_store;
 bool g_loaded;
+bool g_read_only;
 // Changes not yet written: key and name; a key alone (empty name) for a created key.
 std::set<std::pair<std::string, std::string>> g_pending;
 
@@ -112,41 +115,70 @@ std::vector<std::string> split_tabs(const std::string &line) {
     }
 }
 
-Store read_file() {
-    Store store;
+// Reads the store into out. False, with why, when the file exists but cannot be taken as
+// settings: then it must be kept as it is, never replaced by what this process knows.
+bool read_file(Store &out, std::string &why) {
+    out.clear();
     std::string path = store_file();
-    FILE *f = path.empty() ? nullptr : fopen(path.c_str(), "r");
-    if (!f) return store;
-    std::string line;
-    int bad = 0;
-    for (int c; (c = fgetc(f)) != EOF || !line.empty();) {
-        if (c != '\n' && c != EOF) {
-            line += (char)c;
-            continue;
+    if (path.empty()) return true;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        why = errno == ELOOP ? "it is a symbolic link" : strerror(errno);
+        return false;
+    }
+    struct stat st;
+    std::string text;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) why = "it is not a regular file";
+    for (char chunk[4096]; ok;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) why = strerror(errno), ok = false;
+            break;
         }
+        text.append(chunk, (size_t)n);
+    }
+    close(fd);
+    if (!ok) return false;
+
+    int line_number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        line_number++;
+        if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> fields = split_tabs(line);
-        bool note = line.empty() || line[0] == '#';
-        line.clear();
         std::string key, name, bytes;
-        if (note) {
-        } else if (fields.size() == 1 && unescape(fields[0], key)) {
-            store[key]; // a key without values
+        if (fields.size() == 1 && unescape(fields[0], key)) {
+            out[key]; // a key without values
         } else if (fields.size() == 4 && unescape(fields[0], key) && unescape(fields[1], name) &&
                    unhex(fields[3], bytes) && !fields[2].empty()) {
-            store[key][name] = {atoi(fields[2].c_str()), bytes};
+            out[key][name] = {atoi(fields[2].c_str()), bytes};
         } else {
-            bad++;
+            why = "line " + std::to_string(line_number) + " is damaged";
+            return false;
         }
-        if (c == EOF) break;
     }
-    fclose(f);
-    if (bad) fprintf(stderr, "tsvplat: %s: skipped %d unreadable lines\n", path.c_str(), bad);
-    return store;
+    return true;
+}
+
+// A store that cannot be read is used read-only: values set stay in this process, and the
+// user hears about it once.
+void go_read_only(const std::string &why) {
+    if (!g_read_only)
+        fprintf(stderr, "tsvplat: settings %s are kept unchanged and not written: %s\n",
+                store_file().c_str(), why.c_str());
+    g_read_only = true;
 }
 
 void ensure_loaded() {
     if (g_loaded) return;
-    g_store = read_file();
+    std::string why;
+    if (!read_file(g_store, why)) go_read_only(why);
     g_loaded = true;
 }
 
@@ -161,7 +193,6 @@ bool make_folder(const std::string &folder) {
 
 bool write_file(const Store &store) {
     std::string path = store_file();
-    if (path.empty() || !make_folder(store_folder())) return false;
     std::string text = "# Tessaview settings: key, name, type, value bytes in hex\n";
     for (const auto &key : store) {
         if (key.second.empty()) text += escape(key.first) + "\n";
@@ -181,10 +212,40 @@ bool write_file(const Store &store) {
     if (fd < 0) return false;
     bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size() && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (ok && rename(temp.c_str(), path.c_str()) == 0) {
+        // The rename itself must reach the disk, or a crash can bring back the old file.
+        int folder = open(store_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
+        return true;
+    }
     unlink(temp.c_str());
     return false;
 }
+
+// Held while a process re-reads, merges and replaces the store, so that concurrent writers
+// see each other's values. A file of its own, because the store itself is replaced.
+struct StoreLock {
+    int fd = -1;
+    StoreLock() {
+        fd =
+            open((store_file() + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        while (flock(fd, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                close(fd);
+                fd = -1;
+                return;
+            }
+    }
+    ~StoreLock() {
+        if (fd >= 0) close(fd); // releases the lock
+    }
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+};
 } // namespace
 
 PlatSettingsKey *plat_settings_open(const char *key, int create) {
@@ -225,8 +286,24 @@ int plat_settings_set(PlatSettingsKey *key, const char *name, int type, const vo
 
 int plat_settings_flush(PlatSettingsKey *key) {
     if (!key) return -1;
+    ensure_loaded();
+    if (g_read_only || store_file().empty()) return -1;
     if (g_pending.empty()) return 0;
-    Store merged = read_file();
+    if (!make_folder(store_folder())) {
+        fprintf(stderr, "tsvplat: cannot make %s: %s\n", store_folder().c_str(), strerror(errno));
+        return -1;
+    }
+    StoreLock lock;
+    if (lock.fd < 0) {
+        fprintf(stderr, "tsvplat: cannot lock %s: %s\n", store_file().c_str(), strerror(errno));
+        return -1;
+    }
+    Store merged;
+    std::string why;
+    if (!read_file(merged, why)) { // damaged since it was loaded
+        go_read_only(why);
+        return -1;
+    }
     for (const auto &change : g_pending) {
         auto k = g_store.find(change.first);
         if (k == g_store.end()) continue;
@@ -260,4 +337,5 @@ void plat_test_settings_forget(void) {
     g_store.clear();
     g_pending.clear();
     g_loaded = false;
+    g_read_only = false;
 }

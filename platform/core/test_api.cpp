@@ -2,12 +2,7 @@
 #include "platform_internal.h"
 
 const uint32_t *plat_test_framebuffer(PlatWindow *window, int *width, int *height, int *stride) {
-    if (!plat_window_is_live(window)) return nullptr;
-    cairo_surface_flush(window->framebuffer);
-    if (width) *width = window->client_w;
-    if (height) *height = window->client_h;
-    if (stride) *stride = cairo_image_surface_get_stride(window->framebuffer) / 4;
-    return (const uint32_t *)cairo_image_surface_get_data(window->framebuffer);
+    return plat_window_pixels(window, width, height, stride);
 }
 
 uint32_t plat_test_pixel(PlatWindow *window, int x, int y) {
@@ -17,7 +12,20 @@ uint32_t plat_test_pixel(PlatWindow *window, int x, int y) {
     return fb[(size_t)y * stride + x] & 0xFFFFFF;
 }
 
+static int g_failures; // PLAT_TEST_FAIL_... still to come
+
+void plat_test_fail_next(int what) {
+    g_failures |= what;
+}
+
+bool plat_test_failure_due(int what) {
+    if (!(g_failures & what)) return false;
+    g_failures &= ~what;
+    return true;
+}
+
 void plat_test_reset(void) {
+    g_failures = 0;
     plat_windows_reset();
     plat_queue_reset();
     plat_dc_reset_screen();

@@ -6,6 +6,8 @@
 #include "platform_internal.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -150,7 +152,7 @@ PlatWindow *plat_window_make(const PlatWindowClass &cls, const char *title, uint
 PlatWindow *plat_window_create(const char *class_name, const char *title, uint32_t style, int x,
                                int y, int width, int height, PlatWindow *owner, void *param) {
     auto it = class_name ? g_classes.find(class_name) : g_classes.end();
-    if (it == g_classes.end()) return nullptr;
+    if (it == g_classes.end() || plat_test_failure_due(PLAT_TEST_FAIL_WINDOW)) return nullptr;
     return plat_window_make(it->second.cls, title, style, x, y, width, height, owner, param,
                             nullptr, nullptr);
 }
@@ -178,8 +180,20 @@ void plat_window_destroy(PlatWindow *window) {
     g_retired.push_back(window);
 }
 
-intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t, intptr_t) {
+intptr_t plat_default_proc(PlatWindow *window, uint32_t message, uintptr_t wparam, intptr_t) {
     switch (message) {
+    case PLAT_MSG_MOUSEWHEEL:
+    case PLAT_MSG_MOUSEHWHEEL: { // a line of the matching scroll bar per notch
+        int bar = message == PLAT_MSG_MOUSEWHEEL ? PLAT_SB_VERT : PLAT_SB_HORZ;
+        int turn = PLAT_WHEEL_TURN(wparam);
+        // Up scrolls back, but right scrolls on.
+        bool back = message == PLAT_MSG_MOUSEWHEEL ? turn > 0 : turn < 0;
+        uint32_t scroll = bar == PLAT_SB_VERT ? PLAT_MSG_VSCROLL : PLAT_MSG_HSCROLL;
+        for (int n = abs(turn) / PLAT_WHEEL_DELTA;
+             n > 0 && plat_window_is_live(window) && window->scroll[bar].shown; n--)
+            plat_message_send(window, scroll, back ? PLAT_SB_LINEUP : PLAT_SB_LINEDOWN, 0);
+        return 0;
+    }
     case PLAT_MSG_CLOSE:
         plat_window_destroy(window);
         return 0;
@@ -224,6 +238,44 @@ void plat_window_show(PlatWindow *window, int show) {
     plat_ops().window_changed(window);
     window->proc(window, PLAT_MSG_SHOW, show ? 1 : 0, 0);
     if (show && plat_window_is_live(window)) plat_window_invalidate(window, nullptr);
+}
+
+PlatShowState plat_start_show_state(void) {
+    static const char *const names[] = {"normal", "minimized", "maximized"};
+    const char *want = getenv("TSV_SHOW_STATE");
+    for (int i = 0; want && i < 3; i++)
+        if (strcmp(want, names[i]) == 0) return (PlatShowState)(PLAT_SHOW_NORMAL + i);
+    if (want && want[0])
+        fprintf(stderr, "tsvplat: TSV_SHOW_STATE=%s is not normal, minimized or maximized\n", want);
+    return PLAT_SHOW_NORMAL;
+}
+
+void plat_window_show_state(PlatWindow *window, PlatShowState state) {
+    if (!plat_window_is_live(window) || state < PLAT_SHOW_NORMAL || state > PLAT_SHOW_MAXIMIZED)
+        return;
+    PlatShowState before = window->show_state;
+    window->show_state = state;
+    if (state == PLAT_SHOW_MAXIMIZED && before != PLAT_SHOW_MAXIMIZED) {
+        window->normal_rect = window->rect;
+        plat_window_move(window, 0, 0, plat_metric(PLAT_METRIC_SCREEN_WIDTH),
+                         plat_metric(PLAT_METRIC_SCREEN_HEIGHT));
+    } else if (state != PLAT_SHOW_MAXIMIZED && before == PLAT_SHOW_MAXIMIZED) {
+        PlatRect r = window->normal_rect;
+        plat_window_move(window, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    if (!plat_window_is_live(window)) return;
+    if (window->visible)
+        plat_ops().window_changed(window);
+    else
+        plat_window_show(window, 1);
+}
+
+PlatShowState plat_window_state(const PlatWindow *window) {
+    return plat_window_is_live(window) ? window->show_state : PLAT_SHOW_NORMAL;
+}
+
+int plat_previous_instance(void) {
+    return 0;
 }
 
 int plat_window_visible(const PlatWindow *window) {
@@ -323,6 +375,15 @@ intptr_t plat_window_paint(PlatWindow *w, uintptr_t wparam, intptr_t lparam) {
 void plat_window_update(PlatWindow *window) {
     if (plat_window_is_live(window) && window->invalid && window->visible)
         plat_window_paint(window, 0, 0);
+}
+
+const uint32_t *plat_window_pixels(PlatWindow *window, int *width, int *height, int *stride) {
+    if (!plat_window_is_live(window)) return nullptr;
+    cairo_surface_flush(window->framebuffer);
+    if (width) *width = window->client_w;
+    if (height) *height = window->client_h;
+    if (stride) *stride = cairo_image_surface_get_stride(window->framebuffer) / 4;
+    return (const uint32_t *)cairo_image_surface_get_data(window->framebuffer);
 }
 
 PlatDC *plat_paint_begin(PlatWindow *window, PlatRect *invalid) {

@@ -18,15 +18,6 @@ static void style_widgets() {
     g_object_unref(css);
 }
 
-bool plat_gtk_display_reachable() {
-    static int reachable = -1;
-    if (reachable < 0) {
-        reachable = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-        if (reachable) style_widgets();
-    }
-    return reachable == 1;
-}
-
 static uint32_t gtk_time_ms() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -51,7 +42,7 @@ static void gtk_wait(int timeout_ms) {
     if (source && !woken) g_source_remove(source);
 }
 
-const PlatBackendOps plat_gtk_ops = {
+static const PlatBackendOps gtk_ops = {
     gtk_time_ms,
     gtk_wait,
     plat_gtk_message_box,
@@ -72,3 +63,33 @@ const PlatBackendOps plat_gtk_ops = {
     plat_gtk_open_uri,
     plat_gtk_client_origin,
 };
+
+static void follow_modifiers(GdkModifierType state) {
+    plat_input_key_state(PLAT_KEY_SHIFT, (state & GDK_SHIFT_MASK) != 0);
+    plat_input_key_state(PLAT_KEY_CONTROL, (state & GDK_CONTROL_MASK) != 0);
+}
+
+// Sees every event before GTK does, those of dialogs' widgets and of file choosers included,
+// so that Shift and Ctrl follow the keyboard wherever the focus is.
+static void follow_keyboard(GdkEvent *e, gpointer) {
+    GdkModifierType state;
+    if (e->type == GDK_KEY_PRESS || e->type == GDK_KEY_RELEASE) {
+        int key = plat_gtk_key_code(e->key.keyval);
+        if (key == PLAT_KEY_SHIFT || key == PLAT_KEY_CONTROL) // its state is from before it
+            plat_input_key_state(key, e->type == GDK_KEY_PRESS);
+        else
+            follow_modifiers((GdkModifierType)e->key.state);
+    } else if (e->type == GDK_FOCUS_CHANGE && !e->focus_change.in) {
+        plat_input_keys_release(); // releases now go elsewhere; the next event tells again
+    } else if (gdk_event_get_state(e, &state)) {
+        follow_modifiers(state);
+    }
+    gtk_main_do_event(e);
+}
+
+extern "C" PLAT_API const PlatBackendOps *plat_gtk_module_ops() {
+    if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+    style_widgets();
+    gdk_event_handler_set(follow_keyboard, nullptr, nullptr);
+    return &gtk_ops;
+}

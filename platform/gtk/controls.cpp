@@ -32,7 +32,24 @@ void on_spin_down(GtkWidget *, gpointer data) {
 }
 
 void on_combo_changed(GtkComboBox *combo, gpointer data) {
-    if (PlatWindow *w = live(data)) plat_input_combo_pick(w, gtk_combo_box_get_active(combo));
+    int active = gtk_combo_box_get_active(combo);
+    if (PlatWindow *w = live(data))
+        if (active >= 0) plat_input_combo_pick(w, active); // -1: typing, told by the entry
+}
+
+// The entry of an editable combo box: a pick from the list also changes the entry's text
+// (before the combo box tells of the pick), which is the pick, not typing.
+void on_combo_entry(GtkEditable *editable, gpointer data) {
+    PlatWindow *w = live(data);
+    if (!w) return;
+    GtkWidget *combo = gtk_widget_get_ancestor(GTK_WIDGET(editable), GTK_TYPE_COMBO_BOX);
+    int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+    const char *text = gtk_entry_get_text(GTK_ENTRY(editable));
+    const std::vector<std::string> &items = w->control->items;
+    if (active >= 0 && active < (int)items.size() && items[active] == text)
+        plat_input_combo_pick(w, active);
+    else
+        plat_input_edit(w, text);
 }
 
 void on_combo_popup(GObject *combo, GParamSpec *, gpointer data) {
@@ -87,7 +104,14 @@ GtkWidget *make_widget(PlatWindow *w) {
         widget = gtk_progress_bar_new();
         break;
     case PLAT_CTL_COMBO:
-        widget = gtk_combo_box_text_new();
+        if (c.style & PLAT_CTL_EDITABLE) {
+            widget = gtk_combo_box_text_new_with_entry();
+            GtkWidget *entry = gtk_bin_get_child(GTK_BIN(widget));
+            gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+            g_signal_connect(entry, "changed", G_CALLBACK(on_combo_entry), w);
+        } else {
+            widget = gtk_combo_box_text_new();
+        }
         g_signal_connect(widget, "changed", G_CALLBACK(on_combo_changed), w);
         g_signal_connect(widget, "notify::popup-shown", G_CALLBACK(on_combo_popup), w);
         break;
@@ -146,6 +170,14 @@ void plat_gtk_control_changed(PlatWindow *w) {
         gtk_combo_box_text_remove_all(combo);
         for (const std::string &item : c.items) gtk_combo_box_text_append_text(combo, item.c_str());
         gtk_combo_box_set_active(GTK_COMBO_BOX(widget), c.selection);
+        if (c.style & PLAT_CTL_EDITABLE) {
+            GtkEntry *entry = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget)));
+            if (w->title != gtk_entry_get_text(entry)) {
+                int cursor = gtk_editable_get_position(GTK_EDITABLE(entry));
+                gtk_entry_set_text(entry, w->title.c_str());
+                gtk_editable_set_position(GTK_EDITABLE(entry), cursor);
+            }
+        }
         break;
     }
     default:

@@ -61,10 +61,22 @@ GtkWidget *make_item(PlatMenu *m, PlatMenuItem &item) {
     return widget;
 }
 
+// A popup with column breaks is a grid: each break starts the next column at the top.
 void fill(PlatMenu *m, GtkWidget *shell) {
     plat_gtk_syncing++;
-    for (PlatMenuItem &item : m->items)
-        gtk_menu_shell_append(GTK_MENU_SHELL(shell), make_item(m, item));
+    bool columns = false;
+    for (const PlatMenuItem &item : m->items) columns |= (item.state & PLAT_MF_COLUMN_BREAK) != 0;
+    guint column = 0, row = 0;
+    for (PlatMenuItem &item : m->items) {
+        GtkWidget *widget = make_item(m, item);
+        if (!columns || !GTK_IS_MENU(shell)) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(shell), widget);
+            continue;
+        }
+        if ((item.state & PLAT_MF_COLUMN_BREAK) && row > 0) column++, row = 0;
+        gtk_menu_attach(GTK_MENU(shell), widget, column, column + 1, row, row + 1);
+        row++;
+    }
     plat_gtk_syncing--;
 }
 } // namespace

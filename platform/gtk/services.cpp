@@ -4,12 +4,27 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
 namespace {
 bool wildcard(const char *name) {
     return name && (strchr(name, '*') || strchr(name, '?'));
+}
+
+// "*.tif" as "*.[tT][iI][fF]": file names match their filter whatever their case, as users of
+// files from cameras and other systems expect (PHOTO.TIF).
+std::string any_case(const std::string &pattern) {
+    std::string out;
+    for (char ch : pattern) {
+        unsigned char c = (unsigned char)ch;
+        if (isalpha(c))
+            out += std::string("[") + (char)tolower(c) + (char)toupper(c) + "]";
+        else
+            out += ch;
+    }
+    return out;
 }
 
 // The first program of the list that is in PATH, or null.
@@ -48,25 +63,32 @@ void plat_gtk_file_dialog(const PlatFileDialog &d, bool save, std::vector<std::s
             size_t end = patterns.find(';', start);
             if (end == std::string::npos) end = patterns.size();
             if (end > start)
-                gtk_file_filter_add_pattern(filter, patterns.substr(start, end - start).c_str());
+                gtk_file_filter_add_pattern(filter,
+                                            any_case(patterns.substr(start, end - start)).c_str());
             start = end + 1;
         }
         gtk_file_chooser_add_filter(chooser, filter);
     }
     gtk_file_chooser_set_select_multiple(chooser, !save && (d.flags & PLAT_FD_MULTIPLE));
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, save && (d.flags & PLAT_FD_OVERWRITE));
-    const char *initial = d.path;
-    if (initial && initial[0] && !wildcard(initial)) {
+    // The chooser opens in the initial name's folder, else the current one (also for a
+    // pattern such as "*.pan", which only names the filter).
+    const char *initial = d.path && d.path[0] ? d.path : nullptr;
+    gchar *folder = initial ? g_path_get_dirname(initial) : g_strdup(".");
+    gchar *absolute = g_canonicalize_filename(folder, nullptr);
+    gtk_file_chooser_set_current_folder(chooser, absolute);
+    if (initial && !wildcard(initial)) {
         gchar *base = g_path_get_basename(initial);
-        gchar *folder = g_path_get_dirname(initial);
-        if (strcmp(folder, ".") != 0) gtk_file_chooser_set_current_folder(chooser, folder);
+        gchar *full = g_canonicalize_filename(initial, nullptr);
         if (save)
             gtk_file_chooser_set_current_name(chooser, base);
         else
-            gtk_file_chooser_set_filename(chooser, initial);
+            gtk_file_chooser_select_filename(chooser, full);
+        g_free(full);
         g_free(base);
-        g_free(folder);
     }
+    g_free(absolute);
+    g_free(folder);
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         GSList *files = gtk_file_chooser_get_filenames(chooser);
         for (GSList *f = files; f; f = f->next) {
@@ -77,6 +99,36 @@ void plat_gtk_file_dialog(const PlatFileDialog &d, bool save, std::vector<std::s
     }
     gtk_widget_destroy(dialog);
 }
+
+// Whether the desktop clipboard holds an image, kept up to date from its owner-change signal:
+// asking the owner waits on another program, and menus ask on every refresh.
+namespace {
+struct ClipboardWatch {
+    bool watching = false;
+    bool has_image = false;
+    unsigned serial = 0; // of the latest change; older answers are dropped
+} g_clip;
+
+void on_targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer serial) {
+    if (GPOINTER_TO_UINT(serial) == g_clip.serial)
+        g_clip.has_image = targets && gtk_targets_include_image(targets, count, FALSE);
+}
+
+void on_owner_change(GtkClipboard *cb, GdkEvent *, gpointer) {
+    g_clip.serial++; // the last answer stands until the new owner's comes
+    gtk_clipboard_request_targets(cb, on_targets, GUINT_TO_POINTER(g_clip.serial));
+}
+
+GtkClipboard *watched_clipboard() {
+    GtkClipboard *cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    if (!g_clip.watching) {
+        g_clip.watching = true;
+        g_signal_connect(cb, "owner-change", G_CALLBACK(on_owner_change), nullptr);
+        on_owner_change(cb, nullptr, nullptr); // what it holds already
+    }
+    return cb;
+}
+} // namespace
 
 int plat_gtk_clipboard_put(const std::vector<uint8_t> &dib24) {
     int32_t width, height;
@@ -96,7 +148,7 @@ int plat_gtk_clipboard_put(const std::vector<uint8_t> &dib24) {
             p[2] = row[3 * x];
         }
     }
-    GtkClipboard *cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    GtkClipboard *cb = watched_clipboard();
     gtk_clipboard_set_image(cb, pb);
     gtk_clipboard_set_can_store(cb, nullptr, 0); // a clipboard manager keeps it after we exit
     g_object_unref(pb);
@@ -130,7 +182,8 @@ bool plat_gtk_clipboard_get(std::vector<uint8_t> &dib24) {
 }
 
 bool plat_gtk_clipboard_has() {
-    return gtk_clipboard_wait_is_image_available(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    watched_clipboard();
+    return g_clip.has_image;
 }
 
 int plat_gtk_play_sound(const char *path) {
@@ -142,8 +195,9 @@ int plat_gtk_play_sound(const char *path) {
     }
     // A new sound replaces the one still playing.
     if (g_sound_pid > 0 && plat_spawn_running(g_sound_pid)) kill(g_sound_pid, SIGTERM);
-    const char *argv[] = {player, "-q", path, nullptr};
-    const char *paplay_argv[] = {player, path, nullptr};
+    // After "--" a file named like an option is still a file.
+    const char *argv[] = {player, "-q", "--", path, nullptr};
+    const char *paplay_argv[] = {player, "--", path, nullptr};
     return plat_spawn(strcmp(player, "aplay") == 0 ? argv : paplay_argv, &g_sound_pid);
 }
 

@@ -48,7 +48,20 @@ gboolean on_button(GtkWidget *area, GdkEventButton *e, gpointer data) {
     PlatWindow *w = live(data);
     if (!w || e->type == GDK_2BUTTON_PRESS || e->type == GDK_3BUTTON_PRESS) return TRUE;
     if (e->type == GDK_BUTTON_PRESS) gtk_widget_grab_focus(area);
-    plat_input_button(w, (int)e->button, e->type == GDK_BUTTON_PRESS, (int)e->x, (int)e->y);
+    static const int kFlags[] = {0, PLAT_MK_LBUTTON, PLAT_MK_MBUTTON, PLAT_MK_RBUTTON};
+    if (e->button > 3) return TRUE; // side buttons mean nothing here
+    plat_input_button(w, kFlags[e->button], e->type == GDK_BUTTON_PRESS, (int)e->x, (int)e->y);
+    return TRUE;
+}
+
+gboolean on_wheel(GtkWidget *, GdkEventScroll *e, gpointer data) {
+    PlatWindow *w = live(data);
+    if (!w) return TRUE;
+    int turn = e->direction == GDK_SCROLL_UP || e->direction == GDK_SCROLL_RIGHT ? PLAT_WHEEL_DELTA
+               : e->direction == GDK_SCROLL_SMOOTH                               ? 0
+                                                   : -PLAT_WHEEL_DELTA;
+    bool horizontal = e->direction == GDK_SCROLL_LEFT || e->direction == GDK_SCROLL_RIGHT;
+    plat_input_wheel(w, turn, horizontal, (int)e->x, (int)e->y);
     return TRUE;
 }
 
@@ -184,12 +197,14 @@ void make_top(PlatWindow *w, GtkView *v) {
     gtk_widget_set_hexpand(v->area, TRUE);
     gtk_widget_set_vexpand(v->area, TRUE);
     gtk_widget_set_can_focus(v->area, TRUE);
+    // Discrete wheel notches only (no smooth-scroll mask): one message per notch.
     gtk_widget_add_events(v->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                       GDK_POINTER_MOTION_MASK);
+                                       GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
     g_signal_connect(v->area, "draw", G_CALLBACK(on_draw), w);
     g_signal_connect(v->area, "button-press-event", G_CALLBACK(on_button), w);
     g_signal_connect(v->area, "button-release-event", G_CALLBACK(on_button), w);
     g_signal_connect(v->area, "motion-notify-event", G_CALLBACK(on_motion), w);
+    g_signal_connect(v->area, "scroll-event", G_CALLBACK(on_wheel), w);
     g_signal_connect(v->area, "size-allocate", G_CALLBACK(on_area_allocate), w);
     gtk_grid_attach(GTK_GRID(grid), v->area, 0, 0, 1, 1);
     for (int bar = 0; bar < 2; bar++) {
@@ -275,6 +290,14 @@ void plat_gtk_window_changed(PlatWindow *w) {
     }
     gtk_window_move(GTK_WINDOW(v->top), w->rect.left, w->rect.top);
     gtk_widget_set_visible(v->top, w->visible);
+    if (w->show_state != v->show_state) { // what the user did to the window stays his
+        GtkWindow *top = GTK_WINDOW(v->top);
+        if (w->show_state == PLAT_SHOW_MAXIMIZED) gtk_window_maximize(top);
+        if (v->show_state == PLAT_SHOW_MAXIMIZED) gtk_window_unmaximize(top);
+        if (w->show_state == PLAT_SHOW_MINIMIZED) gtk_window_iconify(top);
+        if (v->show_state == PLAT_SHOW_MINIMIZED) gtk_window_deiconify(top);
+        v->show_state = w->show_state;
+    }
     plat_gtk_syncing--;
 }
 

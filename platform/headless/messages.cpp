@@ -9,20 +9,21 @@
 namespace {
 struct LoggedBox {
     std::string title, text;
+    int buttons;
 };
 std::vector<LoggedBox> g_log;
 std::deque<int> g_answers;
 } // namespace
 
 int plat_headless_message_box(const char *text, const char *title, int buttons) {
-    g_log.push_back({title, text});
+    g_log.push_back({title, text, buttons});
     fprintf(stderr, "[%s] %s\n", title, text);
     if (!g_answers.empty()) {
         int answer = g_answers.front();
         g_answers.pop_front();
         return answer;
     }
-    return buttons == PLAT_MB_YESNO ? PLAT_ID_NO : PLAT_ID_OK;
+    return (buttons & ~PLAT_MB_ICON_MASK) == PLAT_MB_YESNO ? PLAT_ID_NO : PLAT_ID_OK;
 }
 
 void plat_test_push_answer(int button) {
@@ -36,6 +37,12 @@ const char *plat_test_message_title(int i) {
 }
 const char *plat_test_message_text(int i) {
     return i >= 0 && i < (int)g_log.size() ? g_log[i].text.c_str() : nullptr;
+}
+int plat_test_message_buttons(int i) {
+    return i >= 0 && i < (int)g_log.size() ? g_log[i].buttons & ~PLAT_MB_ICON_MASK : -1;
+}
+int plat_test_message_icon(int i) {
+    return i >= 0 && i < (int)g_log.size() ? g_log[i].buttons & PLAT_MB_ICON_MASK : -1;
 }
 void plat_test_clear_messages(void) {
     g_log.clear();

@@ -3,13 +3,16 @@
 #include "platform_internal.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <deque>
 #include <string>
 
 namespace {
 struct ShownDialog {
     std::string fields[5]; // title, filter name, filter pattern, initial name, kind
+    uint32_t flags;
 };
 std::vector<ShownDialog> g_dialogs;
 std::deque<std::vector<std::string>> g_file_answers;
@@ -27,21 +30,34 @@ void plat_headless_file_dialog(const PlatFileDialog &d, bool save,
                                std::vector<std::string> &chosen) {
     g_dialogs.push_back(
         {{d.title ? d.title : "", d.filter_name ? d.filter_name : "",
-          d.filter_pattern ? d.filter_pattern : "", d.path ? d.path : "", save ? "save" : "open"}});
+          d.filter_pattern ? d.filter_pattern : "", d.path ? d.path : "", save ? "save" : "open"},
+         d.flags});
     chosen.clear();
     if (g_file_answers.empty()) return;
     std::vector<std::string> answer = g_file_answers.front();
     g_file_answers.pop_front();
+    // The dialog opens in the initial name's folder (or the current one): relative names
+    // are in it.
+    std::string start = d.path ? d.path : "";
+    size_t slash = start.find_last_of('/');
+    start = slash == std::string::npos ? "" : start.substr(0, slash + 1);
+    if (start.empty() || start[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) start = std::string(cwd) + "/" + start;
+    }
+    for (std::string &path : answer)
+        if (!path.empty() && path[0] != '/') path = start + path;
     const char *title = d.title ? d.title : "";
     for (const std::string &path : answer) {
         if (!save && (d.flags & PLAT_FD_MUST_EXIST) && !exists(path)) {
-            plat_message_box((path + "\nFile not found.").c_str(), title, PLAT_MB_OK);
+            plat_message_box((path + "\nFile not found.").c_str(), title,
+                             PLAT_MB_OK | PLAT_MB_ICON_WARNING);
             return;
         }
     }
     if (save && (d.flags & PLAT_FD_OVERWRITE) && !answer.empty() && exists(answer[0]) &&
         plat_message_box((answer[0] + " already exists.\nDo you want to replace it?").c_str(),
-                         title, PLAT_MB_YESNO) != PLAT_ID_YES)
+                         title, PLAT_MB_YESNO | PLAT_MB_ICON_WARNING) != PLAT_ID_YES)
         return;
     chosen = answer;
 }
@@ -99,6 +115,10 @@ int plat_test_file_dialog_count(void) {
 const char *plat_test_file_dialog(int i, int field) {
     if (i < 0 || i >= (int)g_dialogs.size() || field < 0 || field > 4) return nullptr;
     return g_dialogs[i].fields[field].c_str();
+}
+
+int plat_test_file_dialog_flags(int i) {
+    return i >= 0 && i < (int)g_dialogs.size() ? (int)g_dialogs[i].flags : -1;
 }
 
 int plat_test_sound_count(void) {

@@ -12,7 +12,8 @@
  * the model (windows, queue, framebuffers, palettes); gtk shows it on screen,
  * headless keeps it in memory and is deterministic: a virtual clock that tests
  * advance, message boxes answered from a script and logged. The test API is in
- * tsvplat_test.h.
+ * tsvplat_test.h, for tests only. The gtk backend is a module (libtsvplat_gtk.so) that is
+ * loaded only when it is chosen, so headless use needs neither GTK nor a display.
  *
  * Pixels and colours: PlatColor is 0xRRGGBB. Framebuffer pixels are
  * 0xFFRRGGBB in native byte order (cairo's ARGB32).
@@ -95,14 +96,15 @@ enum {
     PLAT_CTL_GROUPBOX,
     PLAT_CTL_UPDOWN,
     PLAT_CTL_PROGRESS,
-    PLAT_CTL_COMBO /* a drop-down list */
+    PLAT_CTL_COMBO /* a drop-down list; with PLAT_CTL_EDITABLE an entry with a drop-down list */
 };
 enum {
     PLAT_CTL_READONLY = 1,
     PLAT_CTL_DISABLED = 2,
     PLAT_CTL_HIDDEN = 4,
-    PLAT_CTL_GROUP = 8,   /* a radio button that starts a new group */
-    PLAT_CTL_DEFAULT = 16 /* the default push button (Enter) */
+    PLAT_CTL_GROUP = 8,    /* a radio button that starts a new group */
+    PLAT_CTL_DEFAULT = 16, /* the default push button (Enter) */
+    PLAT_CTL_EDITABLE = 32 /* a combo box whose text is picked from the list or typed */
 };
 
 typedef struct PlatControlTemplate {
@@ -198,13 +200,21 @@ enum {
     PLAT_MSG_VSCROLL,
     PLAT_MSG_NOTIFY,     /* wparam: control id; lparam: const PlatNotice * */
     PLAT_MSG_INITDIALOG, /* lparam: the creation parameter */
+    /* The wheel: wparam the PLAT_MK_ state | the signed turn << 16 (PLAT_WHEEL_DELTA a notch,
+     * positive up or to the right), lparam the client point. By default the vertical wheel
+     * scrolls a shown vertical bar a line per notch (VSCROLL), the horizontal one the
+     * horizontal bar. */
+    PLAT_MSG_MOUSEWHEEL,
+    PLAT_MSG_MOUSEHWHEEL,
     PLAT_MSG_USER = 1024
 };
 
 #define PLAT_POINT(x, y)                                                                           \
     ((intptr_t)(((uint32_t)(uint16_t)(int16_t)(x)) | ((uint32_t)(uint16_t)(int16_t)(y) << 16)))
-#define PLAT_X(lp) ((int)(int16_t)((uintptr_t)(lp)&0xFFFF))
-#define PLAT_Y(lp) ((int)(int16_t)(((uintptr_t)(lp) >> 16) & 0xFFFF))
+#define PLAT_X(lp)          ((int)(int16_t)((uintptr_t)(lp)&0xFFFF))
+#define PLAT_WHEEL_DELTA    120
+#define PLAT_WHEEL_TURN(wp) ((int)(int16_t)(((uintptr_t)(wp) >> 16) & 0xFFFF))
+#define PLAT_Y(lp)          ((int)(int16_t)(((uintptr_t)(lp) >> 16) & 0xFFFF))
 
 typedef intptr_t (*PlatWindowProc)(PlatWindow *window, uint32_t message, uintptr_t wparam,
                                    intptr_t lparam);
@@ -360,6 +370,19 @@ typedef enum {
 } PlatMetric;
 PLAT_API int plat_metric(PlatMetric metric); /* 0 for an unknown metric */
 
+/* How a window is shown: the program's start state (plat_start_show_state) and
+ * plat_window_show_state. Maximised fills the screen; normal comes back to the earlier place. */
+typedef enum { PLAT_SHOW_NORMAL = 1, PLAT_SHOW_MINIMIZED, PLAT_SHOW_MAXIMIZED } PlatShowState;
+/* The show state the program was started with: TSV_SHOW_STATE (normal, minimized, maximized),
+ * default normal. */
+PLAT_API PlatShowState plat_start_show_state(void);
+/* Shows the window in the state (sends SHOW, and MOVE and SIZE when its place changes). */
+PLAT_API void plat_window_show_state(PlatWindow *window, PlatShowState state);
+PLAT_API PlatShowState plat_window_state(const PlatWindow *window); /* of a shown window */
+/* Whether another instance of the program runs whose classes this one could share: always 0,
+ * since each process registers its own classes. */
+PLAT_API int plat_previous_instance(void);
+
 /* Shows or hides the window; sends SHOW when the state changes. */
 PLAT_API void plat_window_show(PlatWindow *window, int show);
 PLAT_API int plat_window_visible(const PlatWindow *window);
@@ -377,6 +400,11 @@ PLAT_API void *plat_window_data(const PlatWindow *window);
 /* Marks a client rectangle (null: all) as needing paint; PAINT follows when the queue is empty. */
 PLAT_API void plat_window_invalidate(PlatWindow *window, const PlatRect *rect);
 PLAT_API void plat_window_update(PlatWindow *window); /* sends PAINT now when invalid */
+
+/* The window's framebuffer for reading: rows of 0xFFRRGGBB pixels, stride in pixels, valid
+ * until the window is resized or destroyed; null for a bad window. */
+PLAT_API const uint32_t *plat_window_pixels(PlatWindow *window, int *width, int *height,
+                                            int *stride);
 
 /* Begin painting: returns the window's drawing context and validates the window. The invalid
  * part is filled with the class background once per invalidation (a second begin, or the
@@ -426,7 +454,8 @@ enum {
     PLAT_MF_GRAYED = 1,   /* disabled and drawn grey */
     PLAT_MF_DISABLED = 2, /* disabled, drawn normally */
     PLAT_MF_CHECKED = 8,
-    PLAT_MF_SEPARATOR = 16
+    PLAT_MF_SEPARATOR = 16,
+    PLAT_MF_COLUMN_BREAK = 32 /* the item starts a new column of its popup */
 };
 
 PLAT_API PlatMenu *plat_window_menu(const PlatWindow *window);          /* the menu bar, or null */
@@ -492,11 +521,23 @@ PLAT_API void plat_updown_set_pos(PlatWindow *dialog, int id, int pos);
 PLAT_API int plat_updown_pos(const PlatWindow *dialog, int id);
 PLAT_API void plat_progress_set(PlatWindow *dialog, int id, int percent); /* clamped to 0..100 */
 PLAT_API int plat_progress_pos(const PlatWindow *dialog, int id);
+/* Combo boxes. The text (plat_dialog_text) is the picked item's; an editable combo box's text
+ * is also typed, and then behaves as an edit box's: PLAT_EN_CHANGE, posted for typing and sent
+ * at once for plat_dialog_set_text; typing leaves no item selected. */
 PLAT_API int plat_combo_add(PlatWindow *dialog, int id, const char *text); /* index, -1 on error */
-PLAT_API void plat_combo_clear(PlatWindow *dialog, int id);
+/* Inserts before index (-1 or the count: at the end); returns its index, -1 on error. */
+PLAT_API int plat_combo_insert(PlatWindow *dialog, int id, int index, const char *text);
+/* Deletes one item; returns the number left, -1 for a bad index. The selection follows its item
+ * (none when it was deleted); the typed text stays. */
+PLAT_API int plat_combo_delete(PlatWindow *dialog, int id, int index);
+PLAT_API void plat_combo_clear(PlatWindow *dialog, int id);             /* all items and the text */
 PLAT_API void plat_combo_select(PlatWindow *dialog, int id, int index); /* -1: none */
 PLAT_API int plat_combo_selection(const PlatWindow *dialog, int id);    /* -1: none */
 PLAT_API int plat_combo_count(const PlatWindow *dialog, int id);
+/* Copies item index's text as plat_dialog_text does; its length, -1 for a bad index. */
+PLAT_API int plat_combo_item(const PlatWindow *dialog, int id, int index, char *buf, int size);
+/* The first item whose text equals text, ignoring ASCII case; -1 when none does. */
+PLAT_API int plat_combo_find(const PlatWindow *dialog, int id, const char *text);
 
 /* ---- Drawing -----------------------------------------------------------------------
  * Lines are one pixel wide unless the pen is wider and leave out their end point,
@@ -581,12 +622,20 @@ PLAT_API int plat_dc_realize_palette(PlatDC *dc);
 
 /* ---- Message boxes ----------------------------------------------------- */
 
-enum { PLAT_MB_OK = 0, PLAT_MB_YESNO = 1 };
+enum { PLAT_MB_OK = 0, PLAT_MB_YESNO = 1 }; /* the buttons, or-ed with one icon */
+enum {
+    PLAT_MB_ICON_INFORMATION = 0x10,
+    PLAT_MB_ICON_WARNING = 0x20,
+    PLAT_MB_ICON_ERROR = 0x30,
+    PLAT_MB_ICON_QUESTION = 0x40,
+    PLAT_MB_ICON_MASK = 0xF0 /* no icon: information for OK, question for Yes/No */
+};
 enum { PLAT_ID_OK = 1, PLAT_ID_CANCEL = 2, PLAT_ID_YES = 6, PLAT_ID_NO = 7 };
 
 #define PLAT_MESSAGE_MAX 255 /* longer texts are cut */
 
-/* Modal box without owner; returns the pressed button (PLAT_ID_...). */
+/* Modal box without owner; buttons is PLAT_MB_OK or PLAT_MB_YESNO with a PLAT_MB_ICON_;
+ * returns the pressed button (PLAT_ID_...). */
 PLAT_API int plat_message_box(const char *text, const char *title, int buttons);
 
 /* ---- File dialogs ----------------------------------------------------------- */
@@ -607,9 +656,10 @@ typedef struct PlatFileDialog {
     size_t path_size;
 } PlatFileDialog;
 
-/* Returns 1 with the chosen path in path; with several files chosen path holds the folder,
- * a NUL, each name followed by a NUL, and one more NUL. 0 when cancelled, -1 when the result
- * does not fit (path is then empty). */
+/* Returns the number of names chosen: 1 with the chosen full path in path, followed by two NULs;
+ * with several, path holds the folder, a NUL, each name followed by a NUL, and one more NUL.
+ * 0 when cancelled, -1 when the result does not fit (path then holds two NULs). Headless,
+ * scripted relative names are taken in the initial name's folder, else the current one. */
 PLAT_API int plat_file_open(PlatFileDialog *dialog);
 PLAT_API int plat_file_save(PlatFileDialog *dialog);
 
@@ -628,7 +678,11 @@ PLAT_API void *plat_clipboard_get_dib(size_t *size);
 /* ---- Settings store -----------------------------------------------------------------
  * A typed key/value store in place of a registry: keys are paths
  * ("Software\\Vendor\\Program"), values typed bytes. It lives in one file,
- * $XDG_CONFIG_HOME/tessaview/settings (default ~/.config), replaced atomically. */
+ * $XDG_CONFIG_HOME/tessaview/settings (default ~/.config), replaced atomically under a lock
+ * (settings.lock beside it) after merging what other processes wrote meanwhile. A file there
+ * that cannot be read as settings (no permission, damaged, a symbolic link, not a file) is
+ * kept untouched: the store is then read-only, set values live in this process only and
+ * flush fails; stderr says so once. */
 
 typedef struct PlatSettingsKey PlatSettingsKey;
 
@@ -654,7 +708,9 @@ PLAT_API void plat_settings_close(PlatSettingsKey *key); /* flushes pending chan
 /* ---- Help, sound, commands -------------------------------------------------------- */
 
 /* Opens an HTML help file with the desktop's handler, at a topic (its anchor) or, with a
- * null topic, at the start. 0 ok, -1 when the file is missing or nothing could open it. */
+ * null topic, at the start. Only pages of the program's own help folders open: hlp beside
+ * the program or one folder up (a build tree), or ../share/tessaview/hlp (installed).
+ * 0 ok, -1 when the file is missing, elsewhere, or nothing could open it. */
 PLAT_API int plat_help_open(const char *html_file, const char *topic);
 /* Plays a WAV file without waiting, stopping a sound still playing; 0 started, -1 not. */
 PLAT_API int plat_sound_play(const char *wav_file);
@@ -666,6 +722,12 @@ PLAT_API int plat_command_start(const char *const *argv);
 PLAT_API int plat_command_split(const char *line, char ***argv);
 PLAT_API void plat_command_free(char **argv);
 
+/* ---- Debug output --------------------------------------------------------- */
+
+/* printf-style text for developers, on stderr with a newline; silent unless TSV_DEBUG is set
+ * (to anything but "" or "0"). */
+PLAT_API void plat_debug_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
 /* ---- Time -------------------------------------------------------------- */
 
 PLAT_API uint32_t plat_time_ms(void); /* millisecond clock (virtual when headless) */
@@ -673,7 +735,5 @@ PLAT_API uint32_t plat_time_ms(void); /* millisecond clock (virtual when headles
 #ifdef __cplusplus
 }
 #endif
-
-#include "tsvplat_test.h"
 
 #endif

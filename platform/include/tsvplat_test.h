@@ -37,20 +37,27 @@ PLAT_API int plat_test_message_count(void);
 /* Title and text of logged box i (0 = oldest); null when out of range. */
 PLAT_API const char *plat_test_message_title(int i);
 PLAT_API const char *plat_test_message_text(int i);
+/* The buttons (PLAT_MB_OK, PLAT_MB_YESNO) and the icon (PLAT_MB_ICON_..., 0: none) of box i;
+ * -1 when out of range. */
+PLAT_API int plat_test_message_buttons(int i);
+PLAT_API int plat_test_message_icon(int i);
 PLAT_API void plat_test_clear_messages(void); /* clears the log and the script */
 
 /* ---- Input (the same path as real events) ------------------------------ */
 
 PLAT_API void plat_test_key(PlatWindow *window, int key, int down, uint32_t character);
 PLAT_API void plat_test_mouse_move(PlatWindow *window, int x, int y);
-/* Presses (down 1) or releases a button: 1 left, 2 middle, 3 right. */
+/* Presses (down 1) or releases a button: PLAT_MK_LBUTTON, PLAT_MK_MBUTTON or PLAT_MK_RBUTTON. */
 PLAT_API void plat_test_mouse_button(PlatWindow *window, int button, int down, int x, int y);
+/* Turns the wheel over the client point: turn in PLAT_WHEEL_DELTA a notch, positive up (or to
+ * the right, with horizontal 1). */
+PLAT_API void plat_test_wheel(PlatWindow *window, int turn, int horizontal, int x, int y);
 PLAT_API void plat_test_scroll(PlatWindow *window, int bar, int code, int pos);
 PLAT_API void plat_test_close(PlatWindow *window); /* the close button of the frame */
 /* Opens the popup holding the command (MENU_OPEN is sent) and chooses it; 1 when the item
  * was enabled and COMMAND was posted, 0 otherwise. */
 PLAT_API int plat_test_menu_choose(PlatWindow *window, int command);
-/* Types text at the end of an edit box, one change notice per character. */
+/* Types text at the end of an edit box or editable combo box, one change notice per character. */
 PLAT_API void plat_test_type(PlatWindow *dialog, int id, const char *text);
 PLAT_API void plat_test_click(PlatWindow *dialog, int id); /* buttons, check boxes, radio buttons */
 /* Clicks the up (up 1) or down arrow of an up-down control. */
@@ -66,6 +73,7 @@ PLAT_API int plat_test_file_dialog_count(void);
 /* What dialog i showed: field 0 title, 1 filter name, 2 filter pattern, 3 initial name, 4 "open" or
  * "save". */
 PLAT_API const char *plat_test_file_dialog(int i, int field);
+PLAT_API int plat_test_file_dialog_flags(int i); /* its PLAT_FD_... flags; -1 out of range */
 
 /* ---- Recorded help, sounds and commands -------------------------------- */
 
@@ -102,6 +110,26 @@ PLAT_API PlatPaletteEntry plat_test_system_palette(int index);
 /* What a cursor is: the resource id and module of a loaded cursor, or the PlatSystemCursor kind
  * with a null module. */
 PLAT_API int plat_test_cursor_id(const PlatCursor *cursor, PlatModule **module);
+
+/* Every cursor set with plat_cursor_set (also of the current one), oldest first; null out of
+ * range. Busy brackets show as the wait cursor followed by the one restored. */
+PLAT_API int plat_test_cursor_history_count(void);
+PLAT_API PlatCursor *plat_test_cursor_history(int i);
+PLAT_API void plat_test_cursor_history_clear(void);
+
+/* ---- Timers ------------------------------------------------------------ */
+
+PLAT_API int plat_test_timer_count(void); /* the timers running now */
+/* Timer i's period in ms, its window and id out; 0 when out of range. */
+PLAT_API uint32_t plat_test_timer(int i, PlatWindow **window, int *id);
+
+/* ---- Forced failures ------------------------------------------------------ */
+
+enum {
+    PLAT_TEST_FAIL_WINDOW = 1, /* the next plat_window_create or plat_dialog_create returns null */
+    PLAT_TEST_FAIL_TIMER = 2   /* the next plat_timer_set returns 0 */
+};
+PLAT_API void plat_test_fail_next(int what); /* or-ed PLAT_TEST_FAIL_...; each fails once */
 
 /* ---- Reset ------------------------------------------------------------- */
 

@@ -5,6 +5,7 @@
 #include "core/image.h"
 #include "tsv32.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cstdlib>
 #include <cstring>

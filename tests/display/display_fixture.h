@@ -6,6 +6,7 @@
 
 #include "tsv32.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cstdint>
 

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 
+#include "app/commands.h"
 #include "app/startup.h"
+#include "programs.h"
+#include "test_support.h"
 
 void EditorTest::SetUp() {
     char pattern[] = "/tmp/tsvedit-test-XXXXXX";
@@ -30,23 +33,24 @@ bool EditorTest::Start(const char *arguments) {
     return running;
 }
 
-void EditorTest::Pump() {
-    PlatMessage msg;
-    for (int guard = 0; guard < 100000 && plat_message_peek(&msg, 1); guard++) {
-        if (msg.message == PLAT_MSG_QUIT) {
-            running = false;
-            exitCode = (int)msg.wparam;
-            return;
-        }
-        EditorHandleMessage(&msg);
+void EditorTest::Loop(uint32_t span) {
+    if (!running) return;
+    plat_test_loop_bound(span, nullptr, nullptr);
+    EditorRunLoop();
+    int code = 0;
+    if (plat_test_loop_quit(&code)) {
+        running = false;
+        exitCode = code;
     }
+    plat_test_loop_unbound();
+}
+
+void EditorTest::Pump() {
+    Loop(0);
 }
 
 void EditorTest::RunFor(uint32_t ms) {
-    for (uint32_t t = 0; t < ms && running; t += 10) {
-        plat_test_advance_clock(10);
-        Pump();
-    }
+    Loop(ms);
 }
 
 bool EditorTest::Choose(int command) {
@@ -69,4 +73,44 @@ bool EditorTest::Enabled(int command) const {
 bool EditorTest::Checked(int command) const {
     int state = plat_menu_state(menu(), command);
     return state >= 0 && (state & PLAT_MF_CHECKED) != 0;
+}
+
+bool EditorTest::ShowKernelPanorama(const std::string &controlFile) {
+    std::string folder = controlFile.substr(0, controlFile.rfind('/'));
+    if (chdir(folder.c_str()) != 0) return false;
+    SvrPromote24(ctx()->hPanorama, 1);
+    if (SvrReadControlFile(ctx()->hPanorama, controlFile.c_str()) != 0) return false;
+    snprintf(ctx()->controlPath, sizeof ctx()->controlPath, "%s", controlFile.c_str());
+    ShowDocument(ctx());
+    Pump();
+    return ctx()->docLoaded != 0;
+}
+
+int EditorTest::DiffersFromKernelRender(const std::string &controlFile, const std::string &extra) {
+    float a[4];
+    SvrGetViewAngles(ctx()->hView, a);
+    int w = ctx()->pDspyInfo->width, h = ctx()->pDspyInfo->height;
+    std::string out = scratch_path("kernel_view.png");
+    char options[160];
+    snprintf(options, sizeof options, " --az %.9g --el %.9g --fov %.9g --size %dx%d ", a[0], a[1],
+             a[3], w, h);
+    ToolRun run = run_tsvrender("render " + controlFile + options + extra + " -o " + out);
+    if (run.exitCode != 0) return -1;
+    Picture view = read_png(out);
+    if (view.width != w || view.height != h || view.channels != 3) return -1;
+    int differ = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t rgb = (uint32_t)view.at(x, y, 0) << 16 | (uint32_t)view.at(x, y, 1) << 8 |
+                           view.at(x, y, 2);
+            differ += Pixel(x, y) != rgb;
+        }
+    return differ;
+}
+
+PlatWindow *EditorTest::StandInWindow(const char *title, PlatWindow *owner) {
+    PlatWindowClass cls = {"EditorTestStandIn", plat_default_proc, 0, nullptr, 0, 0, 0};
+    plat_class_register(&cls); // already there after the first call
+    return plat_window_create("EditorTestStandIn", title, PLAT_WS_SYSMENU, 10, 10, 200, 100,
+                              owner ? owner : main(), nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include "app/document.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 class EditorTest : public ::testing::Test {
   protected:
@@ -18,14 +19,25 @@ class EditorTest : public ::testing::Test {
 
     // Starts the editor with this argument text; false when start-up ended the program.
     bool Start(const char *arguments = "");
-    // Runs every message that is ready now, as the editor's own loop does.
+    // Runs the editor's own loop until nothing is ready now.
     void Pump();
-    // Moves the virtual clock by ms in 10 ms steps, running what becomes ready.
+    // Runs the editor's own loop over ms of virtual time (timers fire on the way).
     void RunFor(uint32_t ms);
     // Chooses a menu item as the user would; false when it was disabled.
     bool Choose(int command);
     // A key press and release on the main window (with the character it types, if any).
     void Key(int key, uint32_t character = 0);
+
+    // Shows a control file as a document whose kernel panorama the kernel's own reader
+    // filled (the model's tables stay empty): the viewer's input works on it as on any.
+    bool ShowKernelPanorama(const std::string &controlFile);
+    // The main view's client pixels compared with `tsvrender render` of the view's angles
+    // (extra: more options); the number of pixels that differ, -1 when the tool failed.
+    int DiffersFromKernelRender(const std::string &controlFile, const std::string &extra = "");
+
+    // A plain window owned by owner (the main window when null) that stands for a modeless
+    // dialog or one of its controls.
+    PlatWindow *StandInWindow(const char *title, PlatWindow *owner = nullptr);
 
     EditorContext *ctx() const { return EditorGetContext(); }
     PlatWindow *main() const { return ctx()->hMain; }
@@ -34,6 +46,9 @@ class EditorTest : public ::testing::Test {
     bool Checked(int command) const;
     // The main window's client pixel (0xRRGGBB).
     uint32_t Pixel(int x, int y) const { return plat_test_pixel(main(), x, y); }
+
+    // The editor's loop, bounded by a span of virtual time.
+    void Loop(uint32_t span);
 
     std::string configDir; // XDG_CONFIG_HOME of this test
     bool running = false;

@@ -45,6 +45,35 @@ TEST_F(EditorTest, HelpOpensAtTheMatchingTopic) {
     EXPECT_TRUE(EndsWith(LastHelp(), "/hlp/file.html#exit")) << LastHelp();
 }
 
+TEST_F(EditorTest, F1OpensThePageOfTheWindowItWasPressedIn) {
+    ASSERT_TRUE(Start(""));
+    // A modeless dialog owned by the main window, and a control of it.
+    PlatWindow *dialog = StandInWindow("Hot Spots");
+    PlatWindow *control = StandInWindow("", dialog);
+    ASSERT_NE(control, nullptr);
+    ctx()->hDlgHotSpots = dialog;
+    const struct {
+        PlatWindow *window;
+        const char *page;
+    } cases[] = {
+        {control, "/hlp/hot-spots.html"},
+        {dialog, "/hlp/hot-spots.html"},
+        {ctx()->hImageEdit, "/hlp/image-edit.html"},
+        {ctx()->hThumbnails, "/hlp/thumbnails.html"},
+        {ctx()->hDepthMap, "/hlp/depth-map-window.html"},
+        {main(), "/hlp/viewing.html"},
+    };
+    for (const auto &c : cases) {
+        plat_test_key(c.window, PLAT_KEY_F1, 1, 0);
+        plat_test_key(c.window, PLAT_KEY_F1, 0, 0);
+        Pump();
+        EXPECT_TRUE(EndsWith(LastHelp(), c.page)) << c.page << ": " << LastHelp();
+    }
+    EXPECT_EQ(plat_test_help_count(), 6);
+    ctx()->hDlgHotSpots = nullptr;
+    plat_window_destroy(dialog);
+}
+
 TEST(Help, EveryCommandHasAnExistingPage) {
     std::string folder = HelpFolder();
     ASSERT_FALSE(folder.empty());

@@ -28,6 +28,7 @@ struct Row {
 
 TEST_F(EditorTest, MenuStateByDocument) {
     ASSERT_TRUE(Start(""));
+    PlatWindow *hotSpots = StandInWindow("Hot Spots");
     const Row rows[] = {
         {CMD_NEW, {1, 1, 1, 1, 1}},
         {CMD_SAVE, {0, 1, 1, 1, 1}},
@@ -54,7 +55,7 @@ TEST_F(EditorTest, MenuStateByDocument) {
         {CMD_HOME, {0, 1, 1, 1, 1}},
     };
     for (int d = kEmpty; d <= kHotSpotsOpen; d++) {
-        Describe(ctx(), (Document)d, ctx()->hDepthMap);
+        Describe(ctx(), (Document)d, hotSpots);
         UpdateMenus(ctx());
         for (const Row &row : rows)
             EXPECT_EQ(Enabled(row.command), row.enabled[d]) << row.command << " in " << d;
@@ -65,7 +66,7 @@ TEST_F(EditorTest, MenuStateByDocument) {
     UpdateMenus(ctx());
     EXPECT_TRUE(Checked(CMD_ACTIVATE_SPRITES));
     EXPECT_FALSE(Checked(CMD_SHOW_HOT_LINKS));
-    Describe(ctx(), kHotSpotsOpen, ctx()->hDepthMap);
+    Describe(ctx(), kHotSpotsOpen, hotSpots);
     UpdateMenus(ctx());
     EXPECT_TRUE(Checked(CMD_SHOW_HOT_LINKS));
     EXPECT_TRUE(Checked(CMD_HOT_SPOTS));

@@ -2,9 +2,17 @@
 // of the main window.
 #include "editor_fixture.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "app/command_line.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "programs.h"
+#include "test_support.h"
 
 namespace {
 
@@ -153,4 +161,74 @@ TEST_F(EditorTest, VersionAndAboutBoxes) {
     // The box keeps the first 255 characters of the guide.
     EXPECT_EQ(
         strncmp(plat_test_message_text(2), "Experimental version of Tessaview.\n \nFile:", 42), 0);
+}
+
+TEST_F(EditorTest, ExportForTheWebRunsTheToolOnTheSavedControlFile) {
+    ASSERT_TRUE(Start(""));
+    EXPECT_FALSE(Enabled(CMD_EXPORT_WEB)); // no document
+    std::string demo = demo_project() + "/demo.pan";
+    ASSERT_TRUE(ShowKernelPanorama(demo));
+    ASSERT_TRUE(Enabled(CMD_EXPORT_WEB));
+
+    std::string out = scratch_path("demo-web");
+    const char *folder[] = {out.c_str()};
+    plat_test_push_files(folder, 1);
+    EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
+    ASSERT_EQ(plat_test_file_dialog_count(), 1);
+    EXPECT_STREQ(plat_test_file_dialog(0, 0), "Export for the Web");
+    EXPECT_STREQ(plat_test_file_dialog(0, 4), "save");
+    EXPECT_EQ(std::string(plat_test_file_dialog(0, 3)), demo_project() + "/demo-web");
+    ASSERT_EQ(plat_test_command_count(), 1);
+    std::string tool = plat_test_command_arg(0, 0);
+    EXPECT_EQ(tool.substr(tool.rfind('/')), "/tsvrender");
+    EXPECT_EQ(access(tool.c_str(), X_OK), 0) << tool;
+    const char *words[] = {"export", demo.c_str(), "-o", out.c_str()};
+    for (int k = 0; k < 4; k++) EXPECT_STREQ(plat_test_command_arg(0, k + 1), words[k]);
+    EXPECT_EQ(plat_test_command_arg(0, 5), nullptr);
+
+    // The recorded command, run as it stands, writes the page.
+    std::vector<char *> argv;
+    for (int k = 0; plat_test_command_arg(0, k); k++)
+        argv.push_back(const_cast<char *>(plat_test_command_arg(0, k)));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(access((out + "/index.html").c_str(), R_OK), 0);
+
+    // With changes not saved, the user is asked first; No exports nothing, and a cancelled
+    // folder dialog neither.
+    ctx()->app.modified = 1;
+    plat_test_push_answer(PLAT_ID_NO);
+    EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
+    EXPECT_EQ(plat_test_file_dialog_count(), 1);
+    plat_test_push_answer(PLAT_ID_YES);
+    EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
+    EXPECT_EQ(plat_test_file_dialog_count(), 2);
+    EXPECT_EQ(plat_test_command_count(), 1);
+    ctx()->app.modified = 0;
+}
+
+TEST_F(EditorTest, NewClosesTheDocumentsWindowsAndDialogs) {
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(ShowKernelPanorama(demo_project() + "/demo.pan"));
+    PlatWindow *sides = StandInWindow("Edit Sides"), *hotSpots = StandInWindow("Hot Spots");
+    PlatWindow *camera = StandInWindow("Camera Properties");
+    ctx()->hDlgSides = sides;
+    ctx()->hDlgHotSpots = hotSpots;
+    ctx()->hDlgCamera = camera;
+    EXPECT_TRUE(Choose(CMD_NEW));
+    EXPECT_EQ(ctx()->hDlgSides, nullptr);
+    EXPECT_EQ(ctx()->hDlgHotSpots, nullptr);
+    EXPECT_FALSE(plat_window_valid(sides));
+    EXPECT_FALSE(plat_window_valid(hotSpots));
+    EXPECT_EQ(ctx()->hDlgCamera, camera); // the camera belongs to no document
+    EXPECT_EQ(ctx()->docLoaded, 0);
+    EXPECT_EQ(ctx()->hPanorama->pPanImage, nullptr);
+    EXPECT_FALSE(Enabled(CMD_SAVE));
+    EXPECT_TRUE(Enabled(CMD_IMPORT_SIDES));
+    ctx()->hDlgCamera = nullptr;
+    plat_window_destroy(camera);
 }

@@ -170,19 +170,20 @@ TEST_F(Clipboard, AClickOutsideOrARightClickInsideCommits) {
     ASSERT_EQ(ImageEditToggle(ctx), 0);
     PutClipboard(4, 4, [](int, int) { return 0x0000FFu; });
     ASSERT_EQ(EditPaste(ctx), 0); // at (18, 13)
-    Press(ctx->hImageEdit, 1, 2, 2);
-    Release(ctx->hImageEdit, 1, 2, 2);
+    Press(ctx->hImageEdit, PLAT_MK_LBUTTON, 2, 2);
+    Release(ctx->hImageEdit, PLAT_MK_LBUTTON, 2, 2);
     EXPECT_EQ(ctx->imageEdit.pasteMode, 0);
     EXPECT_EQ(PictureColor(ctx->images[i].pImage, 18, 13), 0x0000FFu);
 
     PutClipboard(4, 4, [](int, int) { return 0x00FF00u; });
     ASSERT_EQ(EditPaste(ctx), 0);
     plat_test_advance_clock(1000);
-    Press(ctx->hImageEdit, 3, 30, 30); // outside: the right button only commits inside
-    Release(ctx->hImageEdit, 3, 30, 30);
+    Press(ctx->hImageEdit, PLAT_MK_RBUTTON, 30,
+          30); // outside: the right button only commits inside
+    Release(ctx->hImageEdit, PLAT_MK_RBUTTON, 30, 30);
     EXPECT_EQ(ctx->imageEdit.pasteMode, 1);
-    Press(ctx->hImageEdit, 3, 19, 14);
-    Release(ctx->hImageEdit, 3, 19, 14);
+    Press(ctx->hImageEdit, PLAT_MK_RBUTTON, 19, 14);
+    Release(ctx->hImageEdit, PLAT_MK_RBUTTON, 19, 14);
     EXPECT_EQ(ctx->imageEdit.pasteMode, 0);
     EXPECT_EQ(PictureColor(ctx->images[i].pImage, 21, 16), 0x00FF00u);
 }

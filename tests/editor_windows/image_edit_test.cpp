@@ -236,9 +236,9 @@ TEST_F(ImageEdit, CropEdgesMoveByTheFullMovementWithinTheClip) {
     Drag(ctx->hImageEdit, 50, 79, 50, 74); // the bottom crop edge at H
     EXPECT_EQ(e->cropBottom, 5);
     ctx->needsRebuild = 0;
-    Press(ctx->hImageEdit, 1, 50, 40); // no edge: nothing moves, nothing to rebuild
+    Press(ctx->hImageEdit, PLAT_MK_LBUTTON, 50, 40); // no edge: nothing moves, nothing to rebuild
     Move(ctx->hImageEdit, 60, 50);
-    Release(ctx->hImageEdit, 1, 60, 50);
+    Release(ctx->hImageEdit, PLAT_MK_LBUTTON, 60, 50);
     EXPECT_EQ(ctx->needsRebuild, 0);
 }
 
@@ -271,11 +271,11 @@ TEST_F(ImageEdit, QuickLinkPaintsExactlyTheDraggedRectangleOfASide) {
     EXPECT_STREQ(plat_window_title(ctx->hImageEdit),
                  "Image Edit - Drag with mouse down to set Quick-Link");
     Move(ctx->hImageEdit, 30, 20);
-    Press(ctx->hImageEdit, 1, 30, 20);
+    Press(ctx->hImageEdit, PLAT_MK_LBUTTON, 30, 20);
     EXPECT_STREQ(plat_window_title(ctx->hImageEdit), "Image Edit - Quick-Link in progress");
     Move(ctx->hImageEdit, 20, 28);
     Move(ctx->hImageEdit, 12, 35);
-    Release(ctx->hImageEdit, 1, 12, 35);
+    Release(ctx->hImageEdit, PLAT_MK_LBUTTON, 12, 35);
     EXPECT_STREQ(plat_window_title(ctx->hImageEdit), "Image Edit");
     EXPECT_EQ(ctx->imageEdit.quickLinkMode, 0);
 

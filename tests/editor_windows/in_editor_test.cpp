@@ -23,7 +23,7 @@ class ImageWindowsInEditor : public EditorTest {
     }
     void Mouse(PlatWindow *w, int down, int32_t x, int32_t y) {
         plat_test_mouse_move(w, x, y);
-        if (down >= 0) plat_test_mouse_button(w, 1, down, x, y);
+        if (down >= 0) plat_test_mouse_button(w, PLAT_MK_LBUTTON, down, x, y);
         Pump();
     }
     uint32_t Shown(int32_t x, int32_t y) { return plat_test_pixel(ctx()->hImageEdit, x, y); }

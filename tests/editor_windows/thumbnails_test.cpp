@@ -105,9 +105,9 @@ TEST_F(Thumbnails, DraggingSwapsSidesButNotASideWithThePanorama) {
     EXPECT_EQ(ctx->needsRebuild, 1);
 
     Pause();
-    Press(ctx->hThumbnails, 1, Center(2), 50); // straight over the panorama
+    Press(ctx->hThumbnails, PLAT_MK_LBUTTON, Center(2), 50); // straight over the panorama
     Move(ctx->hThumbnails, Center(0), 50);
-    Release(ctx->hThumbnails, 1, Center(0), 50);
+    Release(ctx->hThumbnails, PLAT_MK_LBUTTON, Center(0), 50);
     EXPECT_EQ(ctx->images[2].type, ELEM_PANORAMA);
     EXPECT_EQ(ctx->images[1].clipX, 1);
     EXPECT_EQ(ctx->curImage, 1); // the click selected the side
@@ -160,10 +160,10 @@ TEST_F(Thumbnails, AnEightFrameSpriteAnimatesAtOneFramePerTickAndWraps) {
 
     // A real double click stops it.
     Pause();
-    Press(ctx->hThumbnails, 1, 20, 20);
-    Release(ctx->hThumbnails, 1, 20, 20);
-    Press(ctx->hThumbnails, 1, 20, 20);
-    Release(ctx->hThumbnails, 1, 20, 20);
+    Press(ctx->hThumbnails, PLAT_MK_LBUTTON, 20, 20);
+    Release(ctx->hThumbnails, PLAT_MK_LBUTTON, 20, 20);
+    Press(ctx->hThumbnails, PLAT_MK_LBUTTON, 20, 20);
+    Release(ctx->hThumbnails, PLAT_MK_LBUTTON, 20, 20);
     EXPECT_EQ(t.animate, 0);
     const int stopped = t.frame;
     Run(500);

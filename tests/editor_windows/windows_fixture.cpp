@@ -160,10 +160,10 @@ void WindowsTest::Move(PlatWindow *w, int32_t x, int32_t y) {
 
 void WindowsTest::Drag(PlatWindow *w, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     Move(w, x0, y0);
-    Press(w, 1, x0, y0);
+    Press(w, PLAT_MK_LBUTTON, x0, y0);
     Move(w, (x0 + x1) / 2, (y0 + y1) / 2);
     Move(w, x1, y1);
-    Release(w, 1, x1, y1);
+    Release(w, PLAT_MK_LBUTTON, x1, y1);
 }
 
 void WindowsTest::Key(PlatWindow *w, int key, uint32_t character) {

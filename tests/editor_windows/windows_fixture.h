@@ -12,6 +12,7 @@
 
 #include "app/document.h"
 #include "test_pictures.h"
+#include "tsvplat_test.h"
 
 class WindowsTest : public ::testing::Test {
   protected:
@@ -30,7 +31,7 @@ class WindowsTest : public ::testing::Test {
     // Runs the application's loop for `ms` of virtual time.
     void Run(uint32_t ms = 50);
     // Real mouse input, each followed by the loop.
-    void Press(PlatWindow *w, int button, int32_t x, int32_t y);
+    void Press(PlatWindow *w, int button, int32_t x, int32_t y); // button: a PLAT_MK_ flag
     void Release(PlatWindow *w, int button, int32_t x, int32_t y);
     void Move(PlatWindow *w, int32_t x, int32_t y);
     void Drag(PlatWindow *w, int32_t x0, int32_t y0, int32_t x1, int32_t y1);

@@ -2,6 +2,7 @@
 #include "imageio/gif_decoder.h"
 #include "imageio/readers.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,12 @@
-// Any bytes as the settings store's file: reading it keeps what it can and never fails
-// badly; a value written back is read back.
+// Any bytes as the settings store's file: reading never fails badly; a value written back is
+// read back, or, when the file cannot be read as settings, the file is left byte for byte.
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -36,7 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     plat_settings_get(key, "RecentFiles", &type, buf, &n);
     const char value[] = "a\0b\0";
     plat_settings_set(key, "RecentFiles", PLAT_SETTING_MULTI_STRING, value, sizeof value);
-    if (plat_settings_flush(key) != 0) abort();
+    if (plat_settings_flush(key) != 0) {
+        plat_settings_close(key);
+        plat_test_settings_forget();
+        FILE *kept = fopen(file.c_str(), "rb");
+        if (!kept) abort();
+        std::string bytes(size + 1, '\0');
+        if (fread(&bytes[0], 1, size + 1, kept) != size || memcmp(bytes.data(), data, size) != 0)
+            abort();
+        fclose(kept);
+        return 0;
+    }
     plat_settings_close(key);
     plat_test_settings_forget();
     key = plat_settings_open("Software\\Quorvel\\Tessaview-Author", 0);

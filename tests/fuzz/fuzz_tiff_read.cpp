@@ -3,6 +3,7 @@
 #include "test_support.h"
 #include "tsv32.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <string>
 

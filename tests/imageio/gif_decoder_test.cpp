@@ -7,6 +7,7 @@
 #include "test_support.h"
 #include "tsv32.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <gif_lib.h>
 
@@ -100,8 +101,11 @@ void write_gif(const std::string &path, int width, int height, const Palette &gl
 // What giflib reads, composed into cells: every cell holds every image at its offset and
 // starts as the previous one was shown, the previous image's area cleared after disposal 2.
 struct Expected {
-    int cellWidth = 0, cellHeight = 0, frames = 0, delay = 0;
+    int cellWidth = 0, cellHeight = 0, frames = 0, delay = 0, fill = 255;
     std::vector<uint8_t> plane; // stored rows: picture columns of each cell, side by side
+    // Kind 0: the colour each pixel shows through its own image's table (0xRRGGBB), or -1
+    // where the cell's fill shows.
+    std::vector<int> colours;
 };
 
 Expected expect_from_giflib(const std::string &path, int kind) {
@@ -127,17 +131,24 @@ Expected expect_from_giflib(const std::string &path, int kind) {
         }
     }
     size_t cell = (size_t)e.cellWidth * e.cellHeight;
+    e.fill = fill;
     e.plane.assign(cell * e.frames, (uint8_t)fill);
+    e.colours.assign(cell * e.frames, -1);
     for (int k = 0; k < e.frames; ++k) {
         const SavedImage &img = gif->SavedImages[k];
         const GifImageDesc &d = img.ImageDesc;
         uint8_t *c = e.plane.data() + k * cell;
+        int *rgb = e.colours.data() + k * cell;
         if (kind == SVR_PLANE_COLOR && k > 0) {
             std::copy(c - cell, c, c);
+            std::copy(rgb - cell, rgb, rgb);
             if (gcb[k - 1].DisposalMode == DISPOSE_BACKGROUND) {
                 const GifImageDesc &p = gif->SavedImages[k - 1].ImageDesc;
                 for (int x = p.Left; x < p.Left + p.Width; ++x)
-                    for (int y = p.Top; y < p.Top + p.Height; ++y) c[x * e.cellHeight + y] = fill;
+                    for (int y = p.Top; y < p.Top + p.Height; ++y) {
+                        c[x * e.cellHeight + y] = fill;
+                        rgb[x * e.cellHeight + y] = -1;
+                    }
             }
         }
         const ColorMapObject *table = d.ColorMap ? d.ColorMap : gif->SColorMap;
@@ -146,10 +157,14 @@ Expected expect_from_giflib(const std::string &path, int kind) {
             for (int x = 0; x < d.Width; ++x) {
                 int p = img.RasterBits[y * d.Width + x];
                 uint8_t &dst = c[(d.Left + x) * e.cellHeight + d.Top + y];
-                if (kind != SVR_PLANE_COLOR)
-                    dst = p == t ? 0 : table->Colors[p].Red;
-                else if (p != t)
+                const GifColorType &colour = table->Colors[p];
+                if (kind != SVR_PLANE_COLOR) {
+                    dst = p == t ? 0 : colour.Red;
+                } else if (p != t) {
                     dst = (uint8_t)p;
+                    rgb[(d.Left + x) * e.cellHeight + d.Top + y] =
+                        colour.Red << 16 | colour.Green << 8 | colour.Blue;
+                }
             }
     }
     DGifCloseFile(gif, &error);
@@ -191,6 +206,48 @@ void expect_matches_giflib(const std::string &path, int kind) {
     ASSERT_NE(plane_of(img, kind), nullptr);
     EXPECT_EQ(std::vector<uint8_t>(plane_of(img, kind), plane_of(img, kind) + e.plane.size()),
               e.plane);
+    SvrImageFree(&img);
+}
+
+// Reads `path` as colour and checks that every pixel shows the colour of its own image's
+// table (black ones as (1, 1, 1) when the file has transparency), and the fill where no
+// image is drawn. `exact` false: colours beyond the 256 the map holds may be the nearest.
+void expect_colours_of_giflib(const std::string &path, bool exact = true) {
+    SCOPED_TRACE(path);
+    Expected e = expect_from_giflib(path, SVR_PLANE_COLOR);
+    bool transparency = false;
+    for (int c : e.colours) transparency |= c == 0;
+    SvrImage img{};
+    ASSERT_EQ(svr_gif_read(path.c_str(), &img, SVR_PLANE_COLOR, nullptr, nullptr), 0);
+    ASSERT_EQ((size_t)img.colorSize, e.colours.size());
+    int bad = 0;
+    for (size_t i = 0; i < e.colours.size(); ++i) {
+        const int index = img.pColor[i];
+        if (e.colours[i] < 0) {
+            if (index != e.fill && ++bad <= 3) ADD_FAILURE() << "pixel " << i << " not the fill";
+            continue;
+        }
+        ASSERT_LT(index, img.nColors);
+        const uint8_t *m = img.pColorMap + index * 6;
+        int want = e.colours[i];
+        if (want == 0 && transparency) want = 0x010101;
+        const int got = m[0] << 16 | m[2] << 8 | m[4];
+        if (got != want && exact && ++bad <= 3)
+            ADD_FAILURE() << "pixel " << i << " shows " << std::hex << got << ", not " << want;
+        if (!exact) { // no map entry is nearer to the wanted colour than the one shown
+            auto distance = [&](int c) {
+                const int dr = (c >> 16) - (want >> 16), dg = (c >> 8 & 255) - (want >> 8 & 255),
+                          db = (c & 255) - (want & 255);
+                return dr * dr + dg * dg + db * db;
+            };
+            for (int k = 0; k < img.nColors; ++k) {
+                const uint8_t *o = img.pColorMap + k * 6;
+                if (distance(o[0] << 16 | o[2] << 8 | o[4]) < distance(got) && ++bad <= 3)
+                    ADD_FAILURE() << "pixel " << i << ": entry " << k << " is nearer";
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0);
     SvrImageFree(&img);
 }
 
@@ -470,6 +527,94 @@ TEST_F(GifDecoder, LocalColourTables) {
     expect_matches_giflib(path, SVR_PLANE_LINK);
 }
 
+// Frames drawn with different tables keep their own colours in the one map.
+TEST_F(GifDecoder, FramesKeepTheColoursOfTheirOwnTables) {
+    const Palette global = ramp_palette(4, 9), localB = ramp_palette(16, 40),
+                  localC = ramp_palette(8, 80), localA = ramp_palette(32, 120);
+    struct Case {
+        const char *what;
+        bool global, localFirst;
+        int disposal, transparent;
+    } cases[] = {
+        {"local tables over a global one, accumulating", true, false, 1, -1},
+        {"local tables over a global one, background disposal", true, false, 2, 2},
+        {"only local tables", false, true, 0, -1},
+        {"the global table after a local one", true, true, 1, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame a = frame(12, 9, c.localFirst ? 32 : 4, 0), b = frame(6, 4, 16, 3),
+              last = frame(5, 4, 8, 6);
+        if (c.localFirst) a.local = localA;
+        b.left = 3, b.top = 2, b.local = localB;
+        last.left = 7, last.top = 5;
+        if (!c.global || !c.localFirst) last.local = localC;
+        for (Frame *f : {&a, &b, &last}) f->disposal = c.disposal, f->transparent = c.transparent;
+        const std::string path = scratch_path("tables.gif");
+        write_gif(path, 12, 9, c.global ? global : Palette{}, {a, b, last});
+        expect_colours_of_giflib(path);
+        expect_matches_giflib(path, SVR_PLANE_DEPTH);
+        expect_matches_giflib(path, SVR_PLANE_LINK);
+    }
+}
+
+TEST_F(GifDecoder, ColoursBeyondTheMapTakeTheNearestEntry) {
+    Frame a = frame(16, 16, 256, 0), b = frame(16, 16, 256, 5);
+    a.local = ramp_palette(256, 3);
+    b.local = ramp_palette(256, 200);
+    const std::string path = scratch_path("many.gif");
+    write_gif(path, 16, 16, {}, {a, b});
+    expect_colours_of_giflib(path, false);
+}
+
+// ImageMagick's animations, with ImageMagick's own composition of the frames as the
+// oracle: red, blue and green frames of their own tables; small frames accumulating over
+// a white one; and the same cleared to the background after each frame.
+TEST_F(GifDecoder, ImageMagickAnimations) {
+    const std::string dir = scratch_path("");
+    struct Case {
+        const char *name, *arguments;
+    } cases[] = {
+        {"rgb.gif", "-size 6x4 xc:red xc:blue xc:green"},
+        {"accumulate.gif", "-size 8x8 xc:white \\( -size 4x4 xc:red -repage +0+0 \\) "
+                           "\\( -size 4x3 xc:blue -repage +4+5 \\) -set dispose none"},
+        {"background.gif", "-size 8x8 xc:white \\( -size 4x4 xc:red -repage +0+0 \\) "
+                           "\\( -size 4x3 xc:blue -repage +4+5 \\) -set dispose background"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + c.name, rgba = path + ".rgba";
+        const std::string make = std::string("convert ") + c.arguments + " " + path;
+        ASSERT_EQ(system(make.c_str()), 0) << make;
+        const std::string composed = "convert " + path + " -coalesce rgba:" + rgba;
+        ASSERT_EQ(system(composed.c_str()), 0) << composed;
+        const std::string frames = read_all(rgba);
+        const int fill = expect_from_giflib(path, SVR_PLANE_COLOR).fill;
+
+        SvrImage img{};
+        int32_t count = 0;
+        ASSERT_EQ(svr_gif_read(path.c_str(), &img, SVR_PLANE_COLOR, &count, nullptr), 0);
+        const int w = img.nRows / count, h = img.rowLength;
+        ASSERT_EQ(frames.size(), (size_t)count * w * h * 4);
+        int bad = 0;
+        for (int k = 0; k < count; ++k)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t *want =
+                        (const uint8_t *)frames.data() + ((k * h + y) * w + x) * 4;
+                    const int index = img.pColor[(size_t)(k * w + x) * h + y];
+                    const uint8_t *got = img.pColorMap + index * 6;
+                    const bool ok = want[3] == 0 ? index == fill
+                                                 : index < img.nColors && got[0] == want[0] &&
+                                                       got[2] == want[1] && got[4] == want[2];
+                    if (!ok && ++bad <= 3)
+                        ADD_FAILURE() << "frame " << k << " pixel " << x << "," << y;
+                }
+        EXPECT_EQ(bad, 0);
+        SvrImageFree(&img);
+    }
+}
+
 TEST_F(GifDecoder, FullCodeTableKeepsDecodingUntilCleared) {
     std::vector<uint8_t> pixels(256 * 256);
     uint32_t x = 12345;
@@ -655,12 +800,14 @@ TEST_F(GifDecoder, BadFilesFailCleanly) {
         {"huge screen",
          bigScreen + tiny_image() + ";",
          opened,
-         {"GIF image of 65535 x 65535 pixels in 1 frames is too large.\n"}},
+         {"GIF image of 65535 x 65535 pixels in 1 frames is too large: the limit is 268435456 "
+          "pixels (TSV_MAX_PIXELS).\n"}},
         {"huge descriptor",
          screen(4, 4, 2) + image_block(65535, 65535, 65535, 65535, lzw_without_clears({1}, 2)) +
              ";",
          opened,
-         {"GIF image of 131070 x 131070 pixels in 1 frames is too large.\n"}},
+         {"GIF image of 131070 x 131070 pixels in 1 frames is too large: the limit is 268435456 "
+          "pixels (TSV_MAX_PIXELS).\n"}},
         {"huge animation",
          [] {
              std::string s = screen(4096, 4096, 2);
@@ -668,7 +815,8 @@ TEST_F(GifDecoder, BadFilesFailCleanly) {
              return s + ";";
          }(),
          opened,
-         {"GIF image of 4096 x 4096 pixels in 17 frames is too large.\n"}},
+         {"GIF image of 4096 x 4096 pixels in 17 frames is too large: the limit is 268435456 "
+          "pixels (TSV_MAX_PIXELS).\n"}},
         {"1000 blocks with the trailer", blocks1000 + ";", 0, {}},
         {"1001 blocks without trailer", blocks1001, bad, {"GIF file has more than 1000 blocks.\n"}},
     };

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "reader_test_util.h"
 #include "test_support.h"
+#include "tsvplat_test.h"
 
 #include "tsvplat.h"
 

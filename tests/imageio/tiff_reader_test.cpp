@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "reader_test_util.h"
 #include "test_support.h"
+#include "tsvplat_test.h"
 
 #include "core/alloc.h"
 #include "imageio/readers.h"
@@ -279,13 +280,15 @@ TEST(TiffReader, BadFilesFailAndLeaveTheImageAlone) {
         const char *what;
         std::string path;
         SvrStatus want;
-        bool openBox;
+        std::string box; // shown once per read, or nothing
     } cases[] = {
-        {"missing", scratch_path("missing.tif"), 6202 * 256 + 12, true},
-        {"not a TIFF", garbage, 6202 * 256 + 12, true},
-        {"truncated", truncated, 6202 * 256 + 12, true},
-        {"corrupt data", corrupt, 6202 * 256 + 12, false},
-        {"enormous", huge, 6202 * 256 + 12, false},
+        {"missing", scratch_path("missing.tif"), 6202 * 256 + 12, "Failed to open file[%s]"},
+        {"not a TIFF", garbage, 6202 * 256 + 12, "Failed to open file[%s]"},
+        {"truncated", truncated, 6202 * 256 + 12, "Failed to open file[%s]"},
+        {"corrupt data", corrupt, 6202 * 256 + 12, ""},
+        {"enormous", huge, 6202 * 256 + 12,
+         "Picture %s of 200000 x 200000 pixels is too large: the limit is 268435456 pixels "
+         "(TSV_MAX_PIXELS).\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,10 +300,11 @@ TEST(TiffReader, BadFilesFailAndLeaveTheImageAlone) {
             EXPECT_EQ(_SvrImageRead(c.path.c_str(), 0, img.get(), kind, 24, 80), c.want) << kind;
             EXPECT_TRUE(same_record(before, img.img));
         }
-        ASSERT_EQ(plat_test_message_count(), c.openBox ? 3 : 0);
-        if (c.openBox) {
+        ASSERT_EQ(plat_test_message_count(), c.box.empty() ? 0 : 3);
+        if (!c.box.empty()) {
+            const size_t at = c.box.find("%s");
             EXPECT_EQ(std::string(plat_test_message_text(0)),
-                      "Failed to open file[" + c.path + "]");
+                      c.box.substr(0, at) + c.path + c.box.substr(at + 2));
         }
     }
 
@@ -329,9 +333,11 @@ TEST(TiffReader, AllocationFailuresLeaveTheImageAlone) {
             EXPECT_TRUE(same_record(before, img.img)) << n;
             seen.push_back(status);
         }
-        // Raster, colour map (colour only), plane; colour then fails promotion (plain 1).
-        std::vector<SvrStatus> want = {6000 * 256 + 1, 6000 * 256 + 1};
-        if (kind == SVR_PLANE_COLOR) want = {6000 * 256 + 1, 6100 * 256 + 1, 6000 * 256 + 1, 1};
+        // Colour map (colour only), plane, a file row and its raster words; colour then
+        // fails promotion (plain 1).
+        std::vector<SvrStatus> want(3, 6000 * 256 + 1);
+        if (kind == SVR_PLANE_COLOR)
+            want = {6100 * 256 + 1, 6000 * 256 + 1, 6000 * 256 + 1, 6000 * 256 + 1, 1};
         EXPECT_EQ(seen, want) << kind;
     }
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An install into a fresh prefix, moved elsewhere as a user's copy would be: the installed
 # programs run from there, the README's C example builds against the installed pkg-config
-# file and CMake package and renders a view, and the desktop entry and manual pages pass
-# their validators.
+# file and CMake package and renders a view, the platform layer finds its gtk module, and the
+# desktop entry and manual pages pass their validators.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR TSVDEMO
 set -euo pipefail
 build=$1 source=$2 tsvdemo=$3
@@ -19,7 +19,8 @@ prefix=$work/moved
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Nothing installed may point back into the build tree.
-for f in "$prefix"/bin/* "$prefix"/lib/*.so.*.*; do
+for f in "$prefix"/bin/* "$prefix"/lib/*.so.*.* "$prefix"/lib/tessaview/*.so; do
+  [ -e "$f" ] || continue
   if readelf -d "$f" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
     fail "$f has a run path into the build tree"
   fi
@@ -57,6 +58,31 @@ cmake -S "$work/cm" -B "$work/cm/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cm/build" >/dev/null
 (cd "$work/demo" && "$work/cm/build/render_view" demo.pan "$work/cm.ppm") || fail "CMake build fails"
 cmp -s "$work/pc.ppm" "$work/cm.ppm" || fail "the two builds render differently"
+
+# The installed platform layer finds its gtk module when it was built (and then says that
+# there is no display here, rather than that the module is missing).
+cat > "$work/backend.c" <<'C'
+#include <tsvplat.h>
+int main(void) { return plat_backend(); }
+C
+# shellcheck disable=SC2046
+cc -std=c99 -Wall -Werror -o "$work/backend" "$work/backend.c" \
+  $(pkg-config --cflags --libs tsvplat) -Wl,-rpath,"$prefix/lib"
+said=$(TSV_PLATFORM=gtk DISPLAY= WAYLAND_DISPLAY= "$work/backend" 2>&1 || true)
+if [ -e "$build/libtsvplat_gtk.so" ]; then
+  [ -e "$prefix/lib/tessaview/libtsvplat_gtk.so" ] || fail "the gtk module is not installed"
+  ! ldd "$prefix/lib/tessaview/libtsvplat_gtk.so" | grep -q 'not found' ||
+    fail "the installed gtk module misses libraries"
+  case "$said" in
+  *"cannot open the display"*) ;;
+  *) fail "the installed tsvplat does not load its gtk module: $said" ;;
+  esac
+else
+  case "$said" in
+  *"not installed"*) ;;
+  *) fail "without the gtk module the headless backend is not chosen plainly: $said" ;;
+  esac
+fi
 
 desktop-file-validate "$prefix/share/applications/tessaview-tsvedit.desktop" ||
   fail "desktop entry rejected"

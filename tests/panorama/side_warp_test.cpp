@@ -6,6 +6,7 @@
 #include "core/image.h"
 #include "images.h"
 #include "panorama/assembly.h"
+#include "tsvplat.h"
 
 #include <cmath>
 
@@ -312,6 +313,41 @@ TEST(SideWarp, AllocationFailuresLeaveAReleasablePanorama) {
         svr_test_fail_alloc(0);
         EXPECT_EQ(st, want[n - 1]) << "allocation " << n;
         svr_image_destroy(side);
+        SvrDestroyPanorama(pano);
+    }
+}
+
+// A narrow side of a long focal length makes a cylinder of 72000 stored rows: planes up to
+// what the records' 32-bit sizes describe are made (untouched pages cost nothing), larger
+// ones are refused before anything is allocated, with the size and the limit.
+TEST(SideWarp, PlanesUpToTheRecordsLimit) {
+    struct Case {
+        int height;
+        SvrStatus want;
+        const char *message;
+    } cases[] = {
+        {1200, 0, nullptr},
+        {7500, 2409 * 256 + 16,
+         "Panoramic plane of 72000 x 7500 pixels is too large: 2160000000 bytes, the limit is "
+         "2147483647 bytes.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        plat_test_clear_messages();
+        SvrPanorama *pano = empty_panorama();
+        SvrImage *side = rgb_image(20, c.height, [](int, int) { return Rgb{9, 8, 7}; });
+        EXPECT_EQ(warp(side, pano, 0, 0.05f, 0.05f, SVR_PLANE_COLOR), c.want);
+        const SvrImage *pan = pano->pPanImage;
+        if (c.want == 0) {
+            ASSERT_EQ(pan->nRows, 72000);
+            EXPECT_EQ((int64_t)pan->colorSize, (int64_t)pan->stride * pan->nRows);
+            EXPECT_EQ(pixel(pan, 10, c.height / 2), (Rgb{9, 8, 7}));
+            EXPECT_EQ(plat_test_message_count(), 0);
+        } else {
+            EXPECT_EQ(pan->pColor, nullptr);
+            ASSERT_EQ(plat_test_message_count(), 1);
+            EXPECT_STREQ(plat_test_message_text(0), c.message);
+        }
         SvrDestroyPanorama(pano);
     }
 }

@@ -61,6 +61,21 @@ uint32_t code(int row, int pos) {
     return (uint32_t)row << 12 | (uint32_t)pos;
 }
 
+// A triangle wave of period 512 (0 up to 255 and back): it has no jumps, so the smooth
+// resampling of 4-byte pictures blends it into the value of the point sampled.
+int triangle(double v) {
+    const int k = ((int)std::floor(v) % 512 + 512) % 512;
+    return k < 256 ? k : 511 - k;
+}
+// Blue and green: the stored row and the position through the triangle wave.
+uint32_t smooth_code(int row, int pos) {
+    return (uint32_t)triangle(row) | (uint32_t)triangle(pos) << 8;
+}
+bool near_code(uint32_t cell, double row, double pos, double tolerance) {
+    return std::fabs((double)(cell & 255) - triangle(row)) <= tolerance &&
+           std::fabs((double)(cell >> 8 & 255) - triangle(pos)) <= tolerance;
+}
+
 } // namespace
 
 TEST(SphereBuild, FaceSizes) {
@@ -91,7 +106,7 @@ TEST(SphereBuild, FaceSizes) {
 TEST(SphereBuild, CylinderCellsSampleTheNamedPlaces) {
     Pano pano;
     const int W = 2048, H = 512;
-    pano.p->pPanImage = picture(H, W, 4, code);
+    pano.p->pPanImage = picture(H, W, 4, smooth_code);
     ASSERT_EQ(svr_sphere_from_cylinder(pano.p), 0);
     const SvrSphereMap *s = pano.p->pSphere;
     const int n = s->faceSize;
@@ -100,9 +115,10 @@ TEST(SphereBuild, CylinderCellsSampleTheNamedPlaces) {
     EXPECT_EQ(pano.p->bytesPerPixel, 4);
     EXPECT_EQ(s->hasDepth, 0);
     // The horizon cell along +x reads stored row 0 at the middle of the picture, in the
-    // downward octant and in the mirrored upward one.
-    EXPECT_EQ(cell4(pano.p, 0, n - 1, 0), code(0, H / 2));
-    EXPECT_EQ(cell4(pano.p, 4, n - 1, 0), code(0, H - 1 - H / 2));
+    // downward octant and in the mirrored upward one. Points are in pixel-centre units:
+    // the cell blends the pixels around them.
+    EXPECT_TRUE(near_code(cell4(pano.p, 0, n - 1, 0), 0, H / 2.0 - 0.5, 1.0));
+    EXPECT_TRUE(near_code(cell4(pano.p, 4, n - 1, 0), 0, H / 2.0 - 0.5, 1.0));
     // Around the horizon every octant reads the stored row of its azimuth.
     const double r = W / (2 * kPi);
     for (int octant = 0; octant < 4; ++octant) {
@@ -111,9 +127,10 @@ TEST(SphereBuild, CylinderCellsSampleTheNamedPlaces) {
             const double sx = octant == 0 || octant == 3 ? x : -x, sy = octant < 2 ? y : -y;
             double azimuth = atan2(sy, sx);
             if (azimuth < 0) azimuth += 2 * kPi;
-            const int row = (int)(cell4(pano.p, octant, n - 1, j) >> 12);
-            const double off = fmod(fabs(row - azimuth * r), W); // around the circle
-            EXPECT_LE(fmin(off, W - off), 1.5) << "octant " << octant << " j " << j;
+            EXPECT_LE(std::fabs((double)(cell4(pano.p, octant, n - 1, j) & 255) -
+                                triangle(azimuth * r - 0.5)),
+                      1.5)
+                << "octant " << octant << " j " << j;
         }
     }
     // Without caps the poles and everything over the picture are black.
@@ -122,10 +139,8 @@ TEST(SphereBuild, CylinderCellsSampleTheNamedPlaces) {
     // A direction that meets the wall inside the picture: 30 degrees below the horizon
     // at azimuth 0 lies r tan 30 below the middle.
     const int i = (int)lround((n - 1) * (1 - tan(kPi / 6) / (1 + tan(kPi / 6))));
-    const uint32_t v = cell4(pano.p, 0, i, 0);
     const double z = (double)(n - 1 - i) / (n - 1), xr = (double)i / (n - 1);
-    EXPECT_EQ(v >> 12, 0u);
-    EXPECT_NEAR((double)(v & 0xfff), H / 2.0 + r * z / xr, 1.0);
+    EXPECT_TRUE(near_code(cell4(pano.p, 0, i, 0), 0, H / 2.0 + r * z / xr - 0.5, 1.0));
 }
 
 TEST(SphereBuild, CapsFillThePolesWithTheirRotation) {
@@ -425,8 +440,7 @@ TEST(SphereBuild, EightBitAndTwentyFourBitPicturesGiveTheSameColours) {
     auto make = [](bool promote) {
         SvrPanorama *p = nullptr;
         SvrCreatePanorama(&p, 1);
-        p->pPanImage =
-            picture(64, 512, 1, [](int r, int q) { return (uint32_t)((r / 50 + q) % 7); });
+        p->pPanImage = picture(64, 512, 1, [](int r, int) { return (uint32_t)((r / 50) % 7); });
         give_map(p->pPanImage, 7, 30);
         p->pTopImage = picture(40, 40, 1, [](int r, int q) { return (uint32_t)((r + q) % 3); });
         give_map(p->pTopImage, 3, 90);
@@ -444,12 +458,19 @@ TEST(SphereBuild, EightBitAndTwentyFourBitPicturesGiveTheSameColours) {
     ASSERT_EQ(eight->bytesPerPixel, 1);
     ASSERT_EQ(full->bytesPerPixel, 4);
     ASSERT_EQ(eight->pSphere->faceSize, full->pSphere->faceSize);
+    // 8-bit cells take the nearest pixel, 4-byte ones blend the panoramic pixels around
+    // them: they differ only where a cell straddles two of its 50-row bands (grey levels
+    // 30 to 36), and there the blend lies between the levels.
+    int blended = 0;
     for (int k = 0; k < 8; ++k)
         for (int c = 0; c < eight->pSphere->faceCells; ++c) {
             const uint8_t *e = eight->pColorMap + eight->pSphere->pFaceColor[k][c] * 6;
             const uint8_t *f = full->pSphere->pFaceColor[k] + (size_t)c * 4;
-            ASSERT_TRUE(f[0] == e[4] && f[1] == e[2] && f[2] == e[0]) << k << " " << c;
+            if (f[0] == e[4] && f[1] == e[2] && f[2] == e[0]) continue;
+            ++blended;
+            ASSERT_TRUE(f[0] >= 30 && f[0] <= 36 && f[0] == f[1] && f[1] == f[2]) << k << " " << c;
         }
+    EXPECT_LT(blended, 8 * eight->pSphere->faceCells / 10);
     SvrDestroyPanorama(eight);
     SvrDestroyPanorama(full);
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The gtk backend under Xvfb: the example program's "Mark" menu item is chosen with real
 # mouse clicks, then the screen must show exactly what the window's framebuffer holds,
-# mark included. Skipped (77) when Xvfb or the X tools are missing.
+# mark included; a key and the wheel move the marker; text typed into the dialog's combo box
+# and an item picked from its list become the label. Skipped (77) when Xvfb or the X tools
+# are missing. The file chooser opens in the current folder and its filter "*.tif" shows
+# PHOTO.TIF (and not notes.txt).
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
@@ -29,7 +32,12 @@ wait_for() { # file, seconds
     appears "$1" "$2" || { echo "timed out waiting for $1" >&2; return 1; }
 }
 
-TSV_PLATFORM=gtk TSV_EXAMPLE_OUT=$out "$example" &
+export GSETTINGS_BACKEND=memory # the chooser keeps its settings to itself: no session bus here
+# Started in a folder of pictures, where its file chooser opens.
+mkdir "$out/pictures"
+echo picture > "$out/pictures/PHOTO.TIF"
+echo text > "$out/pictures/notes.txt"
+(cd "$out/pictures" && TSV_PLATFORM=gtk TSV_EXAMPLE_OUT=$out exec "$example") &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 wait_for "$out/origin" 20
@@ -76,3 +84,71 @@ case "$mark" in
 *"#FF0000"*) echo "screen shows the framebuffer ($size at $x,$y), mark included" ;;
 *) echo "no mark in the framebuffer: $mark" >&2; exit 1 ;;
 esac
+
+# The wheel over the picture moves the marker up.
+before=$(md5sum < "$out/framebuffer.png")
+xdotool mousemove $((x + 150)) $((y + 20)) click 4
+for _ in $(seq 50); do [ "$(md5sum < "$out/framebuffer.png")" != "$before" ] && break; sleep 0.1; done
+if [ "$(md5sum < "$out/framebuffer.png")" = "$before" ]; then
+    echo "the wheel changed nothing" >&2
+    exit 1
+fi
+
+# Typing into the dialog's combo box: the label follows every character, and a pick from
+# its list is told as a pick, not as typing.
+notices_end() { # the last lines the example reported, seconds
+    want=$1
+    for _ in $(seq $((10 * $2))); do
+        got=$(tail -n "$(printf '%s\n' "$want" | wc -l)" "$out/notices" 2>/dev/null || true)
+        [ "$got" = "$want" ] && return 0
+        sleep 0.1
+    done
+    printf 'the example told\n%s\nnot, at the end,\n%s\n' "$(cat "$out/notices")" "$want" >&2
+    return 1
+}
+xdotool key ctrl+d
+dialog=
+for _ in $(seq 100); do
+    dialog=$(xdotool search --name '^Speed$' | head -1) && [ -n "$dialog" ] && break
+    sleep 0.1
+done
+[ -n "$dialog" ] || { echo "the Speed dialog did not open" >&2; exit 1; }
+notices_end "typed Gull" 5
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool windowfocus --sync "$dialog"
+xdotool mousemove $((X + 100)) $((Y + 112)) click 1 # the combo box's entry
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 50 'Hello'
+notices_end "$(printf 'typed H\ntyped He\ntyped Hel\ntyped Hell\ntyped Hello')" 5
+xdotool key alt+Down # opens the list at its first item
+sleep 0.7
+xdotool key Down Return
+notices_end "$(printf 'typed Hello\npicked Ramp')" 5
+# Shift held while the dialog has the focus is seen by the program.
+xdotool mousemove $((X + 20)) $((Y + 55)) click 1 # "Reverse"
+notices_end "reverse" 5
+xdotool keydown shift mousemove $((X + 20)) $((Y + 55)) click 1 keyup shift
+notices_end "forward from the start" 5
+xdotool key Escape # closes the dialog, which covers the picture
+for _ in $(seq 50); do xdotool search --name '^Speed$' >/dev/null || break; sleep 0.1; done
+sleep 1
+screen_matches "after the combo box"
+echo "the combo box takes typed and picked labels; the wheel moves the marker"
+
+# The chooser lists only PHOTO.TIF: the first file of the list is chosen.
+timeout 10 xdotool search --name "Platform Example" windowfocus --sync
+xdotool key ctrl+o
+chooser=
+for _ in $(seq 100); do
+    chooser=$(xdotool search --name '^Open Picture$' | head -1) && [ -n "$chooser" ] && break
+    sleep 0.1
+done
+[ -n "$chooser" ] || { echo "the file chooser did not open" >&2; exit 1; }
+sleep 1.5 # it lists the folder asynchronously
+xdotool windowfocus --sync "$chooser"
+xdotool key Down
+sleep 0.3
+xdotool key Return
+notices_end "opened $out/pictures/PHOTO.TIF" 10
+echo "the chooser opened in the current folder and its filter ignores case"

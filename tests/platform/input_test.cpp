@@ -1,5 +1,5 @@
 // Input through the same path as real events: double clicks, capture, keys and characters,
-// scroll bars.
+// scroll bars, the wheel.
 #include "platform_fixture.h"
 
 namespace {
@@ -19,13 +19,13 @@ TEST_F(Input, ASecondQuickClickIsADoubleClickAndAThirdStartsAgain) {
     PlatWindow *w = open_window(50, 50);
     delivered().clear();
     for (int i = 0; i < 3; i++) {
-        plat_test_mouse_button(w, 1, 1, 10, 10);
-        plat_test_mouse_button(w, 1, 0, 10, 10);
+        plat_test_mouse_button(w, PLAT_MK_LBUTTON, 1, 10, 10);
+        plat_test_mouse_button(w, PLAT_MK_LBUTTON, 0, 10, 10);
         plat_test_advance_clock(100);
     }
     plat_test_advance_clock(1000); // too late for a double click
-    plat_test_mouse_button(w, 1, 1, 10, 10);
-    plat_test_mouse_button(w, 3, 1, 30, 30); // another button never pairs
+    plat_test_mouse_button(w, PLAT_MK_LBUTTON, 1, 10, 10);
+    plat_test_mouse_button(w, PLAT_MK_RBUTTON, 1, 30, 30); // another button never pairs
     plat_message_pump();
     EXPECT_EQ(kinds(), (std::vector<uint32_t>{PLAT_MSG_LBUTTONDOWN, PLAT_MSG_LBUTTONUP,
                                               PLAT_MSG_LBUTTONDBLCLK, PLAT_MSG_LBUTTONUP,
@@ -106,12 +106,35 @@ TEST_F(Input, ScrollBarsNotifyAndChangeTheClientArea) {
     EXPECT_EQ(v[0].wparam & 0xFFFF, (uintptr_t)PLAT_SB_PAGEDOWN);
 }
 
+TEST_F(Input, TheWheelScrollsTheMatchingBarALinePerNotch) {
+    PlatWindow *w = open_window(100, 80, PLAT_WS_VSCROLL);
+    delivered().clear();
+    plat_test_key(w, PLAT_KEY_CONTROL, 1, 0);
+    plat_test_wheel(w, PLAT_WHEEL_DELTA, 0, 5, 6);
+    plat_test_wheel(w, -2 * PLAT_WHEEL_DELTA, 0, 5, 6);
+    plat_test_wheel(w, PLAT_WHEEL_DELTA, 1, 5, 6); // no horizontal bar: nothing scrolls
+    plat_message_pump();
+    auto wheel = of_kind(PLAT_MSG_MOUSEWHEEL);
+    ASSERT_EQ(wheel.size(), 2u);
+    EXPECT_EQ(PLAT_WHEEL_TURN(wheel[0].wparam), PLAT_WHEEL_DELTA);
+    EXPECT_EQ(PLAT_WHEEL_TURN(wheel[1].wparam), -2 * PLAT_WHEEL_DELTA);
+    EXPECT_EQ(wheel[0].wparam & 0xFFFF, (uintptr_t)PLAT_MK_CONTROL); // a zoom reads Ctrl here
+    EXPECT_EQ(wheel[0].lparam, PLAT_POINT(5, 6));
+    EXPECT_EQ(of_kind(PLAT_MSG_MOUSEHWHEEL).size(), 1u);
+    std::vector<uintptr_t> lines;
+    for (const Delivered &d : of_kind(PLAT_MSG_VSCROLL)) lines.push_back(d.wparam & 0xFFFF);
+    EXPECT_EQ(lines, (std::vector<uintptr_t>{PLAT_SB_LINEUP, PLAT_SB_LINEDOWN, PLAT_SB_LINEDOWN}));
+    EXPECT_TRUE(of_kind(PLAT_MSG_HSCROLL).empty());
+}
+
 TEST_F(Input, DisabledWindowsGetNoInput) {
     PlatWindow *w = open_window(20, 20);
     plat_window_enable(w, 0);
     delivered().clear();
     plat_test_key(w, 'A', 1, 'a');
-    plat_test_mouse_button(w, 1, 1, 1, 1);
+    plat_test_mouse_button(w, PLAT_MK_LBUTTON, 1, 1, 1);
+    plat_test_wheel(w, PLAT_WHEEL_DELTA, 0, 1, 1);
     plat_message_pump();
     EXPECT_TRUE(kinds().empty());
+    EXPECT_TRUE(of_kind(PLAT_MSG_MOUSEWHEEL).empty());
 }

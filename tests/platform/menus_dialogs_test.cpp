@@ -33,9 +33,13 @@ const PlatControlTemplate kControls[] = {
     {PLAT_CTL_BUTTON, 1015, "Apply", 8, 150, 50, 16, PLAT_CTL_DEFAULT},
     {PLAT_CTL_BUTTON, 1016, "Close", 70, 150, 50, 16, PLAT_CTL_DISABLED},
 };
+const PlatControlTemplate kLinkControls[] = {
+    {PLAT_CTL_COMBO, 1163, nullptr, 8, 8, 120, 20, PLAT_CTL_EDITABLE},
+};
 const PlatDialogTemplate kDialogs[] = {
-    {108, "Edit Sides", 200, 180, kControls, (int32_t)(sizeof kControls / sizeof kControls[0])}};
-const PlatResources kResources = {nullptr, 0, nullptr, 0, kMenus, 1, kAccelerators, 2, kDialogs, 1};
+    {108, "Edit Sides", 200, 180, kControls, (int32_t)(sizeof kControls / sizeof kControls[0])},
+    {114, "Links", 140, 40, kLinkControls, 1}};
+const PlatResources kResources = {nullptr, 0, nullptr, 0, kMenus, 1, kAccelerators, 2, kDialogs, 2};
 int g_tag;
 PlatModule *module() {
     return (PlatModule *)&g_tag;
@@ -335,4 +339,74 @@ TEST_F(MenusAndDialogs, AStaleDialogHandleStaysInvalidWhateverIsCreatedLater) {
         EXPECT_EQ(plat_dialog_item(s, 1030), nullptr);
         EXPECT_EQ(plat_message_post(s, PLAT_MSG_USER, 0, 0), -1);
     }
+}
+
+namespace {
+std::vector<std::string> combo_items(PlatWindow *d, int id) {
+    std::vector<std::string> out;
+    char text[32];
+    for (int i = 0; i < plat_combo_count(d, id); i++) {
+        int length = plat_combo_item(d, id, i, text, sizeof text);
+        EXPECT_EQ(length, (int)strlen(text));
+        out.push_back(text);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(MenusAndDialogs, ATypedComboBoxNotifiesLikeAnEditBoxPerCharacter) {
+    PlatWindow *d = plat_dialog_create(module(), 114, nullptr, dialog_proc, 0);
+    plat_combo_add(d, 1163, "bird");
+    plat_combo_add(d, 1163, "fish");
+    plat_combo_select(d, 1163, 1);
+    g_dialog_log.clear();
+    plat_dialog_set_text(d, 1163, "cat"); // written: at once
+    EXPECT_EQ(dialog_commands(), (std::vector<uint32_t>{notice(PLAT_EN_CHANGE, 1163)}));
+    EXPECT_EQ(plat_combo_selection(d, 1163), -1);
+    g_dialog_log.clear();
+
+    plat_test_type(d, 1163, "s+");
+    EXPECT_TRUE(dialog_commands().empty()); // typed: queued
+    plat_message_pump();
+    EXPECT_EQ(dialog_commands(),
+              (std::vector<uint32_t>{notice(PLAT_EN_CHANGE, 1163), notice(PLAT_EN_CHANGE, 1163)}));
+    char text[16];
+    EXPECT_EQ(plat_dialog_text(d, 1163, text, sizeof text), 5);
+    EXPECT_STREQ(text, "cats+");
+
+    g_dialog_log.clear();
+    plat_test_combo_pick(d, 1163, 0); // a pick is a selection, not typing
+    plat_message_pump();
+    EXPECT_EQ(dialog_commands(), (std::vector<uint32_t>{notice(PLAT_CBN_SELCHANGE, 1163)}));
+    plat_dialog_text(d, 1163, text, sizeof text);
+    EXPECT_STREQ(text, "bird");
+}
+
+TEST_F(MenusAndDialogs, ComboItemsAreFoundInsertedAndDeletedOneByOne) {
+    PlatWindow *d = plat_dialog_create(module(), 114, nullptr, dialog_proc, 0);
+    for (const char *name : {"bird", "Fish", "tree"}) plat_combo_add(d, 1163, name);
+    plat_combo_select(d, 1163, 2);
+    // The sprite's own item moves to the end: found, deleted, added again.
+    int fish = plat_combo_find(d, 1163, "fish");
+    ASSERT_EQ(fish, 1);
+    EXPECT_EQ(plat_combo_delete(d, 1163, fish), 2);
+    EXPECT_EQ(plat_combo_add(d, 1163, "Fish"), 2);
+    EXPECT_EQ(combo_items(d, 1163), (std::vector<std::string>{"bird", "tree", "Fish"}));
+    EXPECT_EQ(plat_combo_selection(d, 1163), 1); // "tree" is still selected
+
+    EXPECT_EQ(plat_combo_insert(d, 1163, 0, "ant"), 0);
+    EXPECT_EQ(plat_combo_selection(d, 1163), 2);
+    EXPECT_EQ(plat_combo_insert(d, 1163, 99, "zebra"), 4);
+    EXPECT_EQ(plat_combo_delete(d, 1163, 2), 4); // the selected one
+    EXPECT_EQ(plat_combo_selection(d, 1163), -1);
+    char text[16];
+    plat_dialog_text(d, 1163, text, sizeof text);
+    EXPECT_STREQ(text, "tree"); // the typed text of an editable box stays
+    EXPECT_EQ(combo_items(d, 1163), (std::vector<std::string>{"ant", "bird", "Fish", "zebra"}));
+    EXPECT_EQ(plat_combo_find(d, 1163, "cow"), -1);
+    EXPECT_EQ(plat_combo_delete(d, 1163, 4), -1);
+    EXPECT_EQ(plat_combo_item(d, 1163, -1, text, sizeof text), -1);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(plat_combo_item(d, 1163, 3, text, 3), 5); // cut to the buffer, length in full
+    EXPECT_STREQ(text, "ze");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cstdint>
 #include <vector>

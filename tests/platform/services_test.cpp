@@ -1,26 +1,19 @@
-// Scripted message boxes and file dialogs, the clipboard, the settings store, and the
-// recorded help pages, sounds and commands of the headless backend.
+// Scripted message boxes and file dialogs, the clipboard, and the recorded help pages,
+// sounds and commands of the headless backend.
 #include "platform_fixture.h"
 
 #include "test_support.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class Services : public PlatformTest {};
-
-std::string read_all(const std::string &path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 } // namespace
 
 TEST_F(Services, MessageBoxesAreAnsweredFromTheScriptAndLogged) {
@@ -52,7 +45,7 @@ TEST_F(Services, FileDialogsAnswerFromTheScriptWithTheirResultLayout) {
 
     const char *two[] = {existing.c_str(), other.c_str()};
     plat_test_push_files(two, 2);
-    ASSERT_EQ(plat_file_open(&d), 1);
+    ASSERT_EQ(plat_file_open(&d), 2);
     std::string folder = existing.substr(0, existing.rfind('/'));
     std::string want = folder + '\0' + "a.tif" + '\0' + "b.tif" + '\0' + '\0';
     EXPECT_EQ(std::string(path, want.size()), want);
@@ -76,7 +69,42 @@ TEST_F(Services, FileDialogsAnswerFromTheScriptWithTheirResultLayout) {
     tight.path_size = sizeof small;
     plat_test_push_files(two, 1);
     EXPECT_EQ(plat_file_open(&tight), -1);
-    EXPECT_STREQ(small, "");
+    EXPECT_EQ(std::string(small, 2), std::string(2, '\0'));
+}
+
+TEST_F(Services, ConsecutiveFileDialogsLeaveNoStaleNamesAndTellOneFromSeveral) {
+    std::string a = scratch_path("a.tif"), b = scratch_path("b.tif");
+    ASSERT_TRUE(write_file(a, "x"));
+    ASSERT_TRUE(write_file(b, "y"));
+    std::string folder = a.substr(0, a.rfind('/'));
+    char path[512];
+    memset(path, 'z', sizeof path);
+    snprintf(path, sizeof path, "%s/*.tif", folder.c_str());
+    PlatFileDialog d = {nullptr,          "Import", "Image Files", "*.tif",
+                        PLAT_FD_MULTIPLE, path,     sizeof path};
+    const char *two[] = {"a.tif", "b.tif"}; // relative: in the initial name's folder
+    plat_test_push_files(two, 2);
+    ASSERT_EQ(plat_file_open(&d), 2);
+    std::string want = folder + '\0' + "a.tif" + '\0' + "b.tif" + '\0' + '\0';
+    EXPECT_EQ(std::string(path, want.size()), want);
+
+    snprintf(path, sizeof path, "%s/*.tif", folder.c_str()); // the same initial name again
+    plat_test_push_files(two, 1);
+    ASSERT_EQ(plat_file_open(&d), 1);
+    std::string one = folder + "/a.tif" + '\0' + '\0';
+    EXPECT_EQ(std::string(path, one.size()), one); // one name: nothing of the earlier list
+
+    EXPECT_EQ(plat_file_open(&d), 0); // cancelled: empty
+    EXPECT_EQ(std::string(path, 2), std::string(2, '\0'));
+
+    // Without a folder in the initial name, relative names are in the current folder.
+    char cwd[512];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    snprintf(path, sizeof path, "*.tif");
+    d.flags = 0;
+    plat_test_push_files(two, 1);
+    ASSERT_EQ(plat_file_open(&d), 1);
+    EXPECT_EQ(std::string(path), std::string(cwd) + "/a.tif");
 }
 
 TEST_F(Services, SavingOverAnExistingFileAsksFirst) {
@@ -152,62 +180,6 @@ TEST_F(Services, ClipboardKeepsAPictureAsA24BitBottomUpBitmap) {
     EXPECT_EQ(plat_clipboard_put_dib(dib.data(), 39), -1);
 }
 
-TEST_F(Services, SettingsRoundTripThroughTheFileAndKeepOtherWriters) {
-    std::string config = scratch_path("config");
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    plat_test_settings_forget();
-    const char *key_name = "Software\\Quorvel\\Tessaview-Author";
-    EXPECT_EQ(plat_settings_open(key_name, 0), nullptr);
-    PlatSettingsKey *key = plat_settings_open(key_name, 1);
-    ASSERT_NE(key, nullptr);
-    const char recent[] = "/a.pan\0/b b.pan\0"; // with the array's end: a, NUL, b, NUL, NUL
-    ASSERT_EQ(
-        plat_settings_set(key, "RecentFiles", PLAT_SETTING_MULTI_STRING, recent, sizeof recent), 0);
-    ASSERT_EQ(plat_settings_flush(key), 0);
-    plat_settings_close(key);
-    std::string file = plat_test_settings_file();
-    EXPECT_EQ(file, config + "/tessaview/settings");
-
-    // Another program adds a value (and a line we cannot read) meanwhile.
-    std::string text = read_all(file);
-    text += "Software\\Other\tCount\t4\t2a000000\nthis line is damaged\n";
-    ASSERT_TRUE(write_file(file, text));
-
-    plat_test_settings_forget(); // as if the program started again
-    key = plat_settings_open(key_name, 0);
-    ASSERT_NE(key, nullptr);
-    int type = 0;
-    char buf[64];
-    size_t size = 4;
-    EXPECT_EQ(plat_settings_get(key, "RecentFiles", &type, buf, &size), -2);
-    EXPECT_EQ(size, sizeof recent);
-    size = sizeof buf;
-    ASSERT_EQ(plat_settings_get(key, "RecentFiles", &type, buf, &size), 0);
-    EXPECT_EQ(type, PLAT_SETTING_MULTI_STRING);
-    EXPECT_EQ(std::string(buf, size), std::string(recent, sizeof recent));
-    EXPECT_EQ(plat_settings_get(key, "Missing", &type, buf, &size), -1);
-    int32_t one = 1;
-    plat_settings_set(key, "Flag", PLAT_SETTING_INT32, &one, 4);
-    plat_settings_close(key);
-
-    plat_test_settings_forget();
-    PlatSettingsKey *other = plat_settings_open("Software\\Other", 0);
-    ASSERT_NE(other, nullptr);
-    int32_t count = 0;
-    size = 4;
-    ASSERT_EQ(plat_settings_get(other, "Count", &type, &count, &size), 0);
-    EXPECT_EQ(count, 42);
-    plat_settings_close(other);
-    // Nothing but the store itself is left in the folder: the temporary file was renamed.
-    DIR *dir = opendir((config + "/tessaview").c_str());
-    ASSERT_NE(dir, nullptr);
-    std::vector<std::string> names;
-    while (dirent *e = readdir(dir))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(dir);
-    EXPECT_EQ(names, (std::vector<std::string>{"settings"}));
-}
-
 TEST_F(Services, CommandsAreSplitWithoutAShellAndRecorded) {
     struct Case {
         const char *line;
@@ -238,16 +210,38 @@ TEST_F(Services, CommandsAreSplitWithoutAShellAndRecorded) {
     EXPECT_EQ(plat_test_command_arg(0, 2), nullptr);
 }
 
-TEST_F(Services, HelpAndSoundsNeedAnExistingFile) {
-    std::string page = scratch_path("TsvEdit.html"), wav = scratch_path("ding.wav");
+TEST_F(Services, HelpOpensOnlyThePagesOfTheProgramsHelpFolders) {
+    // This test program's own help folder, beside it.
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string help = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/hlp";
+    mkdir(help.c_str(), 0700);
+    std::string page = help + "/TsvEdit.html", outside = scratch_path("secret.html");
     ASSERT_TRUE(write_file(page, "<html></html>"));
-    ASSERT_TRUE(write_file(wav, "RIFF"));
+    ASSERT_TRUE(write_file(outside, "<html></html>"));
+    std::string beside = help + "/../escape.html"; // beside the program, not in its help
+    ASSERT_TRUE(write_file(beside, "<html></html>"));
+    std::string link = help + "/link.html";
+    unlink(link.c_str());
+    ASSERT_EQ(symlink(outside.c_str(), link.c_str()), 0);
+
     EXPECT_EQ(plat_help_open(page.c_str(), nullptr), 0);
     EXPECT_EQ(plat_help_open(page.c_str(), "current task"), 0);
-    EXPECT_EQ(plat_help_open(scratch_path("none.html").c_str(), nullptr), -1);
+    for (const std::string &refused :
+         {outside, link, beside, help + "/none.html", help, std::string("/etc/passwd")})
+        EXPECT_EQ(plat_help_open(refused.c_str(), nullptr), -1) << refused;
     ASSERT_EQ(plat_test_help_count(), 2);
     EXPECT_EQ(std::string(plat_test_help(0)), "file://" + page);
     EXPECT_EQ(std::string(plat_test_help(1)), "file://" + page + "#current%20task");
+    unlink(link.c_str());
+    unlink(page.c_str());
+    unlink(beside.c_str());
+    rmdir(help.c_str());
+}
+
+TEST_F(Services, SoundsNeedAnExistingFile) {
+    std::string wav = scratch_path("ding.wav");
+    ASSERT_TRUE(write_file(wav, "RIFF"));
     EXPECT_EQ(plat_sound_play(wav.c_str()), 0);
     EXPECT_EQ(plat_sound_play(scratch_path("none.wav").c_str()), -1);
     ASSERT_EQ(plat_test_sound_count(), 1);

@@ -68,8 +68,8 @@ TEST(SphereLoad, ControlFileWithCapsRendersEveryDirection) {
     ASSERT_EQ(SvrProjectImage(p, view, out, 0), 0);
     EXPECT_EQ(view->sphereMode, 1);
     centre(out, c);
-    EXPECT_EQ(c[0], 200); // the horizon at azimuth 0: column 0 of the picture
-    EXPECT_LE(c[1], 2);
+    EXPECT_EQ(c[0], 200);      // the horizon at azimuth 0: column 0 of the picture, blended
+    EXPECT_NEAR(c[1], 128, 8); // with the last one (green 255) across the seam
     SvrViewRightLeft(view, 90);
     ASSERT_EQ(SvrProjectImage(p, view, out, 0), 0);
     centre(out, c);

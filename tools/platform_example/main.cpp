@@ -1,11 +1,11 @@
 // platform_example: a window with a menu and a dialog from templates that draws the same
-// picture as 8-, 16-, 24- and 32-bit bitmaps, moves a marker with the keys and the mouse,
-// and animates a bar on a timer.
+// picture as 8-, 16-, 24- and 32-bit bitmaps, moves a marker with the keys, the mouse and
+// the wheel, animates a bar on a timer and shows a label picked or typed in a combo box.
 //
 // With TSV_EXAMPLE_OUT set to a folder it writes there, after each paint, the framebuffer
-// (framebuffer.png) and the client area's place on the screen (origin: "x y"), and after
-// the "Mark" command has been painted the file "marked": what the smoke test checks the
-// screen against.
+// (framebuffer.png) and the client area's place on the screen (origin: "x y"), after the
+// "Mark" command has been painted the file "marked", and what the user did in the dialog and
+// the file chooser ("notices"): what the smoke test checks.
 #include "resources.h"
 
 #include <cairo.h>
@@ -28,7 +28,9 @@ struct Example {
     int marker_x = kClientWidth / 2, marker_y = kTile + 40;
     int bar = 0, step = 2;
     bool reverse = false, marked = false, mark_reported = false, animate = true;
-    std::string out; // where the smoke test reads what was drawn
+    std::string label = "Gull";
+    std::string notices; // what the user did, a line each: "typed Hel", "picked Ramp"
+    std::string out;     // where the smoke test reads what was drawn
 } g;
 
 PlatModule *module() {
@@ -98,27 +100,32 @@ void draw_tile(PlatDC *dc, int x, int bits) {
     plat_dc_draw_dib(dc, x, 8, h.data(), rows.data(), PLAT_DIB_RGB_COLORS);
 }
 
+// Files are written aside and renamed, so that a reader never sees half of one.
+void report_file(const char *name, const std::string &text) {
+    std::string path = g.out + "/" + name;
+    if (FILE *f = fopen((path + ".part").c_str(), "w")) {
+        fputs(text.c_str(), f);
+        if (fclose(f) == 0) rename((path + ".part").c_str(), path.c_str());
+    }
+}
+
 void write_report() {
     if (g.out.empty()) return;
     int w, h, stride;
-    const uint32_t *fb = plat_test_framebuffer(g.main, &w, &h, &stride);
+    const uint32_t *fb = plat_window_pixels(g.main, &w, &h, &stride);
     if (!fb) return;
     cairo_surface_t *s = cairo_image_surface_create_for_data((unsigned char *)fb,
                                                              CAIRO_FORMAT_RGB24, w, h, stride * 4);
-    // Files are written aside and renamed, so that a reader never sees half of one.
+
     std::string png = g.out + "/framebuffer.png";
     if (cairo_surface_write_to_png(s, (png + ".part").c_str()) == CAIRO_STATUS_SUCCESS)
         rename((png + ".part").c_str(), png.c_str());
     cairo_surface_destroy(s);
     int x, y;
     plat_window_client_origin(g.main, &x, &y);
-    std::string origin = g.out + "/origin";
-    if (FILE *f = fopen((origin + ".part").c_str(), "w")) {
-        fprintf(f, "%d %d\n", x, y);
-        if (fclose(f) == 0) rename((origin + ".part").c_str(), origin.c_str());
-    }
+    report_file("origin", std::to_string(x) + " " + std::to_string(y) + "\n");
     if (g.marked && !g.mark_reported) {
-        if (FILE *f = fopen((g.out + "/marked").c_str(), "w")) fclose(f);
+        report_file("marked", "");
         g.mark_reported = true;
     }
 }
@@ -133,6 +140,7 @@ void paint(PlatWindow *w) {
         snprintf(label, sizeof label, "%d bits", depths[i]);
         plat_dc_text(dc, x, kTile + 12, label, 0);
     }
+    plat_dc_text(dc, 8, kTile + 32, g.label.c_str(), 0);
     PlatRect track = {8, kClientHeight - 14, kClientWidth - 8, kClientHeight - 6};
     plat_dc_frame_rect(dc, &track, PLAT_RGB(96, 96, 96));
     PlatRect fill = {9, track.top + 1, 9 + g.bar, track.bottom - 1};
@@ -159,6 +167,8 @@ intptr_t dialog_proc(PlatWindow *d, uint32_t msg, uintptr_t wp, intptr_t lp) {
         g.dialog = d;
         plat_dialog_set_int(d, kCtlSpeed, g.step);
         set_step(g.step);
+        for (const char *item : {"Gull", "Ramp", "Tiles"}) plat_combo_add(d, kCtlLabel, item);
+        plat_dialog_set_text(d, kCtlLabel, g.label.c_str());
         return 1;
     case PLAT_MSG_NOTIFY: {
         const PlatNotice *n = (const PlatNotice *)lp;
@@ -171,8 +181,20 @@ intptr_t dialog_proc(PlatWindow *d, uint32_t msg, uintptr_t wp, intptr_t lp) {
             int ok;
             int v = plat_dialog_int(d, kCtlSpeed, &ok);
             if (ok) set_step(v);
+        } else if (id == kCtlLabel && (code == PLAT_EN_CHANGE || code == PLAT_CBN_SELCHANGE)) {
+            char text[64];
+            plat_dialog_text(d, kCtlLabel, text, sizeof text);
+            g.label = text;
+            g.notices += (code == PLAT_EN_CHANGE ? "typed " : "picked ") + g.label + "\n";
+            if (!g.out.empty()) report_file("notices", g.notices);
+            plat_window_invalidate(g.main, nullptr);
         } else if (id == kCtlReverse) {
             g.reverse = plat_dialog_check(d, kCtlReverse) != 0;
+            // Shift-click also starts the bar again: the key state holds in dialogs too.
+            if (plat_key_down(PLAT_KEY_SHIFT)) g.bar = 0;
+            g.notices += std::string(g.reverse ? "reverse" : "forward") +
+                         (plat_key_down(PLAT_KEY_SHIFT) ? " from the start\n" : "\n");
+            if (!g.out.empty()) report_file("notices", g.notices);
         } else if (id == kCtlClose || id == PLAT_ID_CANCEL) {
             plat_window_destroy(d);
             g.dialog = nullptr;
@@ -209,6 +231,21 @@ void command(PlatWindow *w, int id) {
             plat_dialog_create(module(), kDialogSpeed, w, dialog_proc, 0);
         }
         break;
+    case kCmdOpen: {
+        // The picture's name becomes the label.
+        char path[1024] = "*.tif";
+        PlatFileDialog d = {
+            w,    "Open Picture", "Pictures", "*.tif;*.gif;*.jpg", PLAT_FD_MUST_EXIST,
+            path, sizeof path};
+        if (plat_file_open(&d) == 1) {
+            const char *slash = strrchr(path, '/');
+            g.label = slash ? slash + 1 : path;
+            g.notices += "opened " + std::string(path) + "\n";
+            if (!g.out.empty()) report_file("notices", g.notices);
+            plat_window_invalidate(w, nullptr);
+        }
+        break;
+    }
     case kCmdAbout:
         plat_message_box("The platform layer's example: bitmaps at four depths, a marker moved "
                          "with the arrow keys or the mouse, a bar moved by a timer.",
@@ -250,6 +287,21 @@ intptr_t main_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
                              : plat_cursor_system(PLAT_CURSOR_ARROW));
         return 0;
     }
+    case PLAT_MSG_MOUSEWHEEL:
+    case PLAT_MSG_MOUSEHWHEEL: {
+        // The wheel moves the marker; with Ctrl it changes the bar's speed instead.
+        int notches = PLAT_WHEEL_TURN(wp) / PLAT_WHEEL_DELTA;
+        if (wp & PLAT_MK_CONTROL) {
+            set_step(g.step + notches);
+            if (g.dialog) plat_dialog_set_int(g.dialog, kCtlSpeed, g.step);
+        } else if (msg == PLAT_MSG_MOUSEWHEEL) {
+            g.marker_y -= 4 * notches;
+        } else {
+            g.marker_x += 4 * notches;
+        }
+        plat_window_invalidate(w, nullptr);
+        return 0;
+    }
     case PLAT_MSG_LBUTTONDOWN:
         g.marker_x = PLAT_X(lp);
         g.marker_y = PLAT_Y(lp);
@@ -268,6 +320,12 @@ intptr_t main_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
 
 int main() {
     if (const char *out = getenv("TSV_EXAMPLE_OUT")) g.out = out;
+    if (plat_backend() == PLAT_BACKEND_HEADLESS) {
+        // Its timer would keep the loop turning for nobody to see.
+        fprintf(stderr, "platform_example: nothing to show without a display (the headless "
+                        "backend); run it on a desktop, or set DISPLAY\n");
+        return 1;
+    }
     plat_module_register(module(), example_resources());
     PlatWindowClass cls = {"ExampleClass",
                            main_proc,

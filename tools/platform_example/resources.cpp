@@ -7,6 +7,7 @@ const PlatMenuTemplateItem kMenu[] = {
     {PLAT_MENU_ITEM, "&Mark", kCmdMark, 0},
     {PLAT_MENU_ITEM, "&Animate", kCmdAnimate, PLAT_MF_CHECKED},
     {PLAT_MENU_ITEM, "&Speed...", kCmdDialog, 0},
+    {PLAT_MENU_ITEM, "&Open...", kCmdOpen, 0},
     {PLAT_MENU_SEPARATOR, nullptr, 0, 0},
     {PLAT_MENU_ITEM, "E&xit", kCmdExit, 0},
     {PLAT_MENU_END, nullptr, 0, 0},
@@ -17,7 +18,9 @@ const PlatMenuTemplateItem kMenu[] = {
 const PlatMenuResource kMenus[] = {{kMenuMain, kMenu, sizeof kMenu / sizeof kMenu[0]}};
 
 const PlatAccelerator kAccelerators[] = {{kMenuMain, PLAT_KEY_F1, 0, kCmdAbout},
-                                         {kMenuMain, 'M', PLAT_MK_CONTROL, kCmdMark}};
+                                         {kMenuMain, 'M', PLAT_MK_CONTROL, kCmdMark},
+                                         {kMenuMain, 'D', PLAT_MK_CONTROL, kCmdDialog},
+                                         {kMenuMain, 'O', PLAT_MK_CONTROL, kCmdOpen}};
 
 const PlatControlTemplate kSpeedControls[] = {
     {PLAT_CTL_STATIC, 0, "Step (pixels)", 10, 12, 90, 20, 0},
@@ -25,9 +28,11 @@ const PlatControlTemplate kSpeedControls[] = {
     {PLAT_CTL_UPDOWN, kCtlSpeedSpin, nullptr, 152, 8, 20, 26, 0},
     {PLAT_CTL_CHECKBOX, kCtlReverse, "&Reverse", 10, 44, 120, 22, 0},
     {PLAT_CTL_PROGRESS, kCtlProgress, nullptr, 10, 76, 160, 12, 0},
-    {PLAT_CTL_BUTTON, kCtlClose, "&Close", 100, 98, 70, 28, PLAT_CTL_DEFAULT},
+    {PLAT_CTL_STATIC, 0, "Label", 10, 104, 50, 20, 0},
+    {PLAT_CTL_COMBO, kCtlLabel, nullptr, 60, 98, 110, 28, PLAT_CTL_EDITABLE},
+    {PLAT_CTL_BUTTON, kCtlClose, "&Close", 100, 134, 70, 28, PLAT_CTL_DEFAULT},
 };
-const PlatDialogTemplate kDialogs[] = {{kDialogSpeed, "Speed", 180, 134, kSpeedControls,
+const PlatDialogTemplate kDialogs[] = {{kDialogSpeed, "Speed", 180, 170, kSpeedControls,
                                         sizeof kSpeedControls / sizeof kSpeedControls[0]}};
 
 // A target: a ring with a dot, drawn by rows.
@@ -61,7 +66,7 @@ const PlatPictureResource kPictures[] = {{kCursorTarget, 15, 15, {
 // clang-format on
 
 const PlatResources kResources = {kPictures,     1, kPictures, 1, kMenus, 1,
-                                  kAccelerators, 2, kDialogs,  1};
+                                  kAccelerators, 4, kDialogs,  1};
 } // namespace
 
 const PlatResources *example_resources() {

@@ -13,11 +13,13 @@ enum {
     kCmdExit = 1003,
     kCmdAnimate = 1004,
     kCmdAbout = 1005,
+    kCmdOpen = 1006,
     kCtlSpeed = 2001,
     kCtlSpeedSpin = 2002,
     kCtlProgress = 2003,
     kCtlReverse = 2004,
     kCtlClose = 2005,
+    kCtlLabel = 2006,
 };
 
 const PlatResources *example_resources();

@@ -1,0 +1,31 @@
+// The editor's control-file writers. The document writer writes the model: every element by
+// its file name, as imported ("raw", Save and Save As) or with its alignment applied ("new",
+// Save Sides), asking for a new picture file wherever a plane or its geometry changed. The
+// panorama writer writes the assembled kernel panorama: one panoramic picture with its link
+// map, the caps and the sprites.
+//
+// Control files and pictures are saved atomically: a failed save says which file and why,
+// and leaves the previous file as it was.
+#ifndef FILES_CONTROL_WRITE_H
+#define FILES_CONTROL_WRITE_H
+
+#include "app/document.h"
+
+enum WriteMode { WRITE_SAVE = 0, WRITE_SAVE_AS = 1, WRITE_SIDES = 2 };
+
+// Writes images[0 .. count) and the link table. Save with a known controlPath asks for
+// nothing; otherwise a cancelled dialog writes nothing. Returns 0 when the control file was
+// written (controlPath then names it), 1 when cancelled or the table is empty, -1 when the
+// control file could not be saved (reported).
+int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mode);
+
+// Writes the kernel panorama as a control file with its pictures. 0 when written or
+// cancelled, 1234 when the control file could not be saved (reported).
+SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *pano);
+
+// The commands "Save", "Save As" (raw), "Save Sides" (new) and "Save Panorama" of a loaded
+// document, with the busy cursor.
+void SaveDocument(EditorContext *ctx, int mode);
+void SavePanorama(EditorContext *ctx);
+
+#endif

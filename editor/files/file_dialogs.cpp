@@ -1,0 +1,77 @@
+#include "files/file_dialogs.h"
+
+#include "tsvplat.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kPathChars = 255; // 254 characters and the end
+
+bool ask(bool save, const char *title, const char *filterName, const char *filterPattern,
+         const char *initial, char *path, size_t size) {
+    snprintf(path, size, "%s", initial ? initial : "");
+    PlatFileDialog d{};
+    d.title = title;
+    d.filter_name = filterName;
+    d.filter_pattern = filterPattern;
+    d.flags = save ? PLAT_FD_OVERWRITE : PLAT_FD_MUST_EXIST;
+    d.path = path;
+    d.path_size = size < kPathChars ? size : kPathChars;
+    return (save ? plat_file_save(&d) : plat_file_open(&d)) == 1;
+}
+
+} // namespace
+
+bool files_ask_save(const char *title, const char *filterName, const char *filterPattern,
+                    const char *initial, char *path, size_t size) {
+    return ask(true, title, filterName, filterPattern, initial, path, size);
+}
+
+bool files_ask_open(const char *title, const char *filterName, const char *filterPattern,
+                    const char *initial, char *path, size_t size) {
+    return ask(false, title, filterName, filterPattern, initial, path, size);
+}
+
+bool files_ask_picture(const char *title, const char *initial, std::string &name,
+                       std::string &path) {
+    char chosen[kPathChars];
+    name = initial;
+    if (!files_ask_save(title, "TIFF Image Files", "*.tif", initial, chosen, sizeof chosen))
+        return false;
+    path = chosen;
+    name = files_name_here(chosen);
+    return true;
+}
+
+std::string files_current_folder() {
+    char here[4096];
+    return getcwd(here, sizeof here) ? std::string(here) : std::string();
+}
+
+std::string files_name_here(const std::string &path) {
+    const std::string folder = files_current_folder();
+    if (!folder.empty() && path.size() > folder.size() + 1 &&
+        path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/' &&
+        path.find('/', folder.size() + 1) == std::string::npos)
+        return path.substr(folder.size() + 1);
+    return path;
+}
+
+void files_enter_folder(const char *path) {
+    const char *slash = path ? strrchr(path, '/') : nullptr;
+    if (!slash) return;
+    std::string folder(path, (size_t)(slash - path) + 1);
+    if (chdir(folder.c_str()) != 0) {
+        // The names written stay relative to the file; a folder that vanished meanwhile
+        // shows when the file itself is created.
+    }
+}
+
+const char *files_base_name(const char *path) {
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}

@@ -1,0 +1,36 @@
+// The file dialogs of the editor's file operations: at most 254 characters, owned by no
+// window; a save dialog asks before it replaces a file, an open dialog takes only
+// existing files.
+#ifndef FILES_FILE_DIALOGS_H
+#define FILES_FILE_DIALOGS_H
+
+#include <cstddef>
+#include <string>
+
+// Shows the dialog with `initial` in its file field; true with the chosen path in `path`
+// (at least 255 bytes), false when cancelled.
+bool files_ask_save(const char *title, const char *filterName, const char *filterPattern,
+                    const char *initial, char *path, size_t size);
+bool files_ask_open(const char *title, const char *filterName, const char *filterPattern,
+                    const char *initial, char *path, size_t size);
+
+// The picture dialog of the writers ("TIFF Image Files", "*.tif"): true with the chosen
+// path in `path`; `name` is what the control file calls the picture (files_name_here), or
+// `initial` when the dialog was cancelled.
+bool files_ask_picture(const char *title, const char *initial, std::string &name,
+                       std::string &path);
+
+// The current directory, absolute; empty when it cannot be told.
+std::string files_current_folder();
+
+// How a control file in the current directory names the picture at `path`: the bare name for
+// a picture beside it, else the whole path (a picture saved elsewhere stays where it is).
+std::string files_name_here(const std::string &path);
+
+// Makes the folder of `path` the current directory (nothing for a bare name).
+void files_enter_folder(const char *path);
+
+// The part of a path after its last slash.
+const char *files_base_name(const char *path);
+
+#endif

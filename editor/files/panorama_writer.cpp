@@ -1,0 +1,171 @@
+// The panorama writer and the save commands. The assembled panorama starts where the first
+// side starts; the pictures are written turned so that they start at column 0 of the
+// control file's panorama. The kernel's own planes are left as they are: the view keeps
+// showing what the user saw.
+#include "files/control_write.h"
+
+#include "files/atomic_save.h"
+#include "files/file_dialogs.h"
+#include "files/file_messages.h"
+#include "files/tiff_writer.h"
+
+#include "tsvplat.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { kCannotCreate = 1234 };
+
+// The columns of a plane, the first `k` moved to the end.
+std::vector<uint8_t> turned(const uint8_t *plane, size_t columns, size_t columnBytes, size_t k) {
+    std::vector<uint8_t> out(plane, plane + columns * columnBytes);
+    if (columns) std::rotate(out.begin(), out.begin() + (k % columns) * columnBytes, out.end());
+    return out;
+}
+
+void write_sprites(FILE *f, const SvrPanorama *p) {
+    if (p->nSprites < 1) return;
+    fprintf(f, "\nbegin_sprite\n  begin_color\n");
+    for (int i = 0; i < p->nSprites && i < SVR_MAX_SPRITES; ++i) {
+        const SvrSprite *s = p->pSprites[i];
+        if (!s) continue;
+        fprintf(f, "    %s  ", s->pName ? s->pName : "(null)");
+        if (s->tSteps) fprintf(f, "%d*", s->tSteps);
+        fprintf(f, "%d", s->xSteps);
+        if (s->ySteps) fprintf(f, "*%d", s->ySteps);
+        fprintf(f, "  %d", s->behavior);
+        if (s->azim != 0) fprintf(f, " Azim=%g", s->azim);
+        if (s->negElev != 0) fprintf(f, " Elev=%g", -s->negElev);
+        if (s->rate != 1.0f) fprintf(f, " Rate=%g", s->rate);
+        if (s->size != 1.0f) fprintf(f, " Size=%g", s->size);
+        if (s->dist != 0) fprintf(f, " Dist=%g", s->dist);
+        fprintf(f, "\n");
+    }
+    fprintf(f, "  end\nend\n");
+}
+
+struct PendingPicture {
+    const SvrImage *img = nullptr;
+    int plane = 0;
+    std::string path;
+};
+
+void cap_line(FILE *f, const SvrImage *cap, float tilt, const char *title, const char *initial,
+              const char *word, std::vector<PendingPicture> &pictures) {
+    if (!cap || !cap->pColor) return;
+    std::string name, path;
+    bool ok = files_ask_picture(title, initial, name, path);
+    if (tilt != 0)
+        fprintf(f, "   %s  %s/angle=%g\n", name.c_str(), word, tilt);
+    else
+        fprintf(f, "   %s  %s\n", name.c_str(), word);
+    if (ok) pictures.push_back({cap, SVR_PLANE_COLOR, path});
+}
+
+} // namespace
+
+SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *handle) {
+    SvrPanorama *p = nullptr;
+    if (handle) _SvrHandleToPanorama(handle, &p);
+    if (!p || !p->pPanImage || !p->pPanImage->pColor) return 0;
+    char path[EDITOR_PATH_SIZE];
+    if (!files_ask_save("Save Tessaview Control File", "Tessaview Control Files", "*.pan", "*.pan",
+                        path, sizeof path))
+        return 0;
+    files_enter_folder(path);
+    AtomicSave save;
+    if (!atomic_save_begin(save, path, true)) {
+        files_save_failed(path, errno);
+        return kCannotCreate;
+    }
+    FILE *f = save.file;
+    fprintf(f, "#v1.0\n#New control file created by Quorvel Tessaview Editor\n");
+    for (int id = 1; id < 256; ++id)
+        if (p->linkValues[id]) fprintf(f, "link_value %d %s\n", id, p->linkValues[id]);
+    write_sprites(f, p);
+    if (p->maxAngle > 0 && p->maxAngle < 360) fprintf(f, "\nmaximum_angle %g\n", p->maxAngle);
+
+    const SvrImage *pan = p->pPanImage;
+    const double span = p->maxAngle > 0 ? p->maxAngle : 360.0;
+    auto turn_of = [&](int columns) {
+        return p->sideAngle > 0 ? (size_t)(int)(p->sideAngle * columns * 0.5 / span) : 0;
+    };
+    std::vector<PendingPicture> pictures;
+    SvrImage linkCopy{}, colorCopy{};
+    std::vector<uint8_t> linkBytes, colorBytes;
+    if (pan->pLink && pan->linkRows > 0 && pan->linkRowLength > 0) {
+        std::string name, chosen;
+        bool ok = files_ask_picture("Save Panoramic Link Map", "newlink.tif", name, chosen);
+        fprintf(f, "begin_link\n   %s  panorama\nend\n", name.c_str());
+        if (ok) {
+            linkBytes = turned(pan->pLink, (size_t)pan->linkRows, (size_t)pan->linkRowLength,
+                               turn_of(pan->linkRows));
+            linkCopy = *pan;
+            linkCopy.pLink = linkBytes.data();
+            pictures.push_back({&linkCopy, SVR_PLANE_LINK, chosen});
+        }
+    }
+    fprintf(f, "\nbegin_color\n");
+    cap_line(f, p->pTopImage, p->topAngle, "Save Top Image", "newtop.tif", "top", pictures);
+    cap_line(f, p->pBottomImage, p->bottomAngle, "Save Bottom Image", "newbot.tif", "bottom",
+             pictures);
+    std::string name, chosen;
+    bool ok = files_ask_picture("Save Panoramic Image", "newpan.tif", name, chosen);
+    fprintf(f, "   %s  panorama\nend\n", name.c_str());
+    if (ok) {
+        colorBytes =
+            turned(pan->pColor, (size_t)pan->nRows, (size_t)pan->stride, turn_of(pan->nRows));
+        colorCopy = *pan;
+        colorCopy.pColor = colorBytes.data();
+        pictures.push_back({&colorCopy, SVR_PLANE_COLOR, chosen});
+    }
+    if (!atomic_save_commit(save)) {
+        files_save_failed(path, errno);
+        return kCannotCreate;
+    }
+    for (const PendingPicture &pic : pictures)
+        WriteTiffImage(ctx, pic.img, pic.plane, pic.path.c_str());
+    return 0;
+}
+
+namespace {
+
+// The highlight of hot areas is drawn into the kernel's planes: it is toggled off around a
+// save and on again afterwards, when one is shown.
+void toggle_highlight(EditorContext *ctx) {
+    if (!ctx->hPanorama) return;
+    if (ctx->showHotLinks)
+        SvrPreviewHot(ctx->hPanorama, 0);
+    else if (ctx->curLinkId && ctx->hDlgHotSpots)
+        SvrPreviewHot(ctx->hPanorama, ctx->curLinkId);
+}
+
+void busy(EditorContext *ctx, int on) {
+    if (ctx->pDspyInfo) SvrWinCursor(ctx->pDspyInfo, on);
+}
+
+} // namespace
+
+void SaveDocument(EditorContext *ctx, int mode) {
+    if (ctx->nImages < 1) return;
+    busy(ctx, 1);
+    toggle_highlight(ctx);
+    WriteDocument(ctx, ctx->images, ctx->nImages, mode);
+    toggle_highlight(ctx);
+    busy(ctx, 0);
+}
+
+void SavePanorama(EditorContext *ctx) {
+    if (ctx->nImages < 1) return;
+    busy(ctx, 1);
+    toggle_highlight(ctx);
+    WritePanorama(ctx, ctx->hPanorama);
+    toggle_highlight(ctx);
+    busy(ctx, 0);
+}

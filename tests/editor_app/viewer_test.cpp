@@ -1,0 +1,355 @@
+// The main window as a live viewer, driven through the editor's loop with real input: keys,
+// characters, drags, the animation timer and the stereo view. Views are checked against the
+// kernel's own rendering of the same angles.
+#include "editor_fixture.h"
+
+#include <math.h>
+
+#include "app/resources.h"
+#include "app/startup.h"
+#include "programs.h"
+
+namespace {
+
+class ViewerTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        demo = demo_project() + "/demo.pan";
+        ASSERT_TRUE(Start(""));
+        ASSERT_TRUE(ShowKernelPanorama(demo));
+    }
+    float Angle(int i) const {
+        float a[4];
+        SvrGetViewAngles(ctx()->hView, a);
+        return a[i];
+    }
+    float Azimuth() const { return Angle(0); }
+    float Elevation() const { return Angle(1); }
+    float Fov() const { return Angle(3); }
+    // A press, moves in steps to (x1, y1), and a release of button (1 left, 3 right).
+    void Drag(int button, int x0, int y0, int x1, int y1, int steps = 4) {
+        plat_test_mouse_button(main(), button, 1, x0, y0);
+        for (int i = 1; i <= steps; i++)
+            plat_test_mouse_move(main(), x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+        Pump();
+        plat_test_mouse_button(main(), button, 0, x1, y1);
+        Pump();
+    }
+    // Two side entries of 90 and 270 degrees for the image steps (no pictures: nothing is
+    // rebuilt from them).
+    void TwoSides() {
+        ctx()->nImages = 2;
+        ctx()->images[0].type = ELEM_SIDE;
+        ctx()->images[0].angle = 90;
+        ctx()->images[1].type = ELEM_SIDE;
+        ctx()->images[1].angle = 270;
+        ctx()->curImage = 0;
+    }
+    std::string demo;
+};
+
+float Wrapped(float degrees) {
+    float d = fmodf(degrees, 360.0f);
+    return d < 0 ? d + 360.0f : d;
+}
+
+} // namespace
+
+TEST_F(ViewerTest, FramesMatchTheKernelAndArrowKeysTurnByTheTunedStep) {
+    Key(PLAT_KEY_DELETE); // sprites off: the frames hold the panorama alone
+    EXPECT_EQ(ctx()->spritesAnimating, 0);
+    EXPECT_EQ(DiffersFromKernelRender(demo), 0);
+    EXPECT_GT(DiffersFromKernelRender(demo, "--antialias"), 100); // the comparison sees detail
+
+    // Any frame faster than 50 s leaves the lower limit: the step is 2 degrees.
+    Key(PLAT_KEY_RIGHT);
+    EXPECT_FLOAT_EQ(ctx()->stepAngle, 2.0f);
+    EXPECT_NEAR(Azimuth(), 2.0f, 1e-4);
+    EXPECT_EQ(DiffersFromKernelRender(demo), 0);
+    Key(PLAT_KEY_LEFT);
+    Key(PLAT_KEY_LEFT);
+    EXPECT_NEAR(Wrapped(Azimuth()), 358.0f, 1e-3);
+    Key(PLAT_KEY_UP);
+    EXPECT_NEAR(Elevation(), -2.0f, 1e-4); // up looks above the horizon
+    Key(PLAT_KEY_DOWN);
+    EXPECT_NEAR(Elevation(), 0.0f, 1e-4);
+    EXPECT_EQ(DiffersFromKernelRender(demo), 0);
+
+    // With Shift the same keys zoom in and out by the zoom step.
+    float fov = Fov();
+    plat_test_key(main(), PLAT_KEY_SHIFT, 1, 0);
+    Key(PLAT_KEY_UP);
+    EXPECT_NEAR(Fov(), fov / 1.05f, 1e-3);
+    Key(PLAT_KEY_DOWN);
+    Key(PLAT_KEY_DOWN);
+    plat_test_key(main(), PLAT_KEY_SHIFT, 0, 0);
+    Pump();
+    EXPECT_NEAR(Fov(), fov * 1.05f, 1e-3);
+    EXPECT_EQ(DiffersFromKernelRender(demo), 0);
+}
+
+TEST_F(ViewerTest, KeypadAndViewMenuTurnToFixedAzimuths) {
+    struct Turn {
+        int key, command;
+        float azimuth;
+    };
+    const Turn turns[] = {
+        {PLAT_KEY_KP_0 + 9, CMD_RIGHT_45, 45},   {PLAT_KEY_KP_0 + 6, CMD_RIGHT_90, 90},
+        {PLAT_KEY_KP_0 + 3, CMD_RIGHT_135, 135}, {PLAT_KEY_KP_0 + 2, CMD_REVERSE, 180},
+        {PLAT_KEY_KP_0 + 7, CMD_LEFT_45, 225},   {PLAT_KEY_KP_0 + 4, CMD_LEFT_90, 270},
+        {PLAT_KEY_KP_0 + 1, CMD_LEFT_135, 315},
+    };
+    for (const Turn &t : turns) {
+        Key(PLAT_KEY_UP); // a tilt that the turn's home clears
+        Key(t.key);
+        EXPECT_NEAR(Wrapped(Azimuth()), t.azimuth, 1e-3) << t.key;
+        EXPECT_NEAR(Elevation(), 0, 1e-4) << t.key;
+        Key(PLAT_KEY_HOME);
+        EXPECT_NEAR(Azimuth(), 0, 1e-4);
+        EXPECT_TRUE(Choose(t.command));
+        EXPECT_NEAR(Wrapped(Azimuth()), t.azimuth, 1e-3) << t.command;
+    }
+    Key(PLAT_KEY_DOWN);
+    Key(PLAT_KEY_KP_0 + 5); // level
+    EXPECT_NEAR(Elevation(), 0, 1e-4);
+    EXPECT_NEAR(Wrapped(Azimuth()), 315, 1e-3);
+}
+
+TEST_F(ViewerTest, DragsTurnTiltAndZoomAndTheReleaseRendersSmoothlyWhileSpritesRest) {
+    Key(PLAT_KEY_DELETE);
+    int w = ctx()->pDspyInfo->width, h = ctx()->pDspyInfo->height;
+    float fov = Fov();
+    double s = fov / 60.0 * 560.0 / (w + h);
+
+    // Left drag: horizontal turns, vertical tilts; the field of view stays.
+    Drag(1, 100, 100, 140, 100);
+    EXPECT_NEAR(Azimuth(), 40 * s * 0.5, 1e-3);
+    Drag(1, 100, 100, 100, 80);
+    EXPECT_NEAR(Elevation(), -0.25 * 20 * s, 1e-3); // dragging up looks up
+    EXPECT_FLOAT_EQ(Fov(), fov);
+    Key(PLAT_KEY_HOME);
+
+    // Right drag: vertical zooms, the elevation stays; after it vertical drags tilt again.
+    Drag(3, 100, 100, 100, 130, 3);
+    EXPECT_NEAR(Fov(), fov * 1.1 * 1.1 * 1.1, 1e-3); // 10 pixels a step, 1 % each
+    EXPECT_NEAR(Elevation(), 0, 1e-4);
+    EXPECT_EQ(ctx()->app.lookMode, 1);
+    fov = Fov();
+    Drag(1, 100, 100, 100, 110);
+    EXPECT_FLOAT_EQ(Fov(), fov);
+    EXPECT_NE(Elevation(), 0);
+
+    // Sprites at rest: the release drew one more frame, antialiased.
+    EXPECT_EQ(DiffersFromKernelRender(demo, "--antialias"), 0);
+    Key(PLAT_KEY_RIGHT); // a key frame is the plain one again
+    EXPECT_EQ(DiffersFromKernelRender(demo), 0);
+}
+
+TEST_F(ViewerTest, CharactersAndTabStepThroughTheImages) {
+    TwoSides();
+    ViewerTest::Key(0, '+'); // two forward, the first turning the view: back on image 0
+    EXPECT_EQ(ctx()->curImage, 0);
+    EXPECT_NEAR(Azimuth(), 90, 1e-3); // the view turned to side 1 on the way
+    Key(0, '=');
+    EXPECT_EQ(ctx()->curImage, 1);
+    Key(0, '-');
+    EXPECT_EQ(ctx()->curImage, 0);
+    Key(PLAT_KEY_TAB);
+    EXPECT_EQ(ctx()->curImage, 1);
+    EXPECT_NEAR(Azimuth(), 90, 1e-3);
+    Key(PLAT_KEY_RIGHT);
+    Key(PLAT_KEY_TAB); // wraps to the first side, which starts at azimuth 0
+    EXPECT_EQ(ctx()->curImage, 0);
+    EXPECT_NEAR(Azimuth(), 0, 1e-3);
+
+    // One image: nothing to step to.
+    ctx()->nImages = 1;
+    Key(0, '=');
+    Key(PLAT_KEY_TAB);
+    EXPECT_EQ(ctx()->curImage, 0);
+    ctx()->nImages = 0;
+}
+
+TEST_F(ViewerTest, ABehaviourTwoSpriteAdvancesEveryTenthOfASecondAndWrapsInItsGroup) {
+    SvrSprite *sprite = nullptr;
+    ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 0, &sprite), 0);
+    ASSERT_GE(sprite->nFrames, 4);
+    sprite->behavior = 2;
+    sprite->rate = 10;
+    sprite->tSteps = 4; // a group of four frames
+    sprite->curFrame = 0;
+    sprite->timeBase = 0;
+    RunFor(100); // the first tick starts the sprite's clock
+    std::vector<int> frames;
+    for (int i = 0; i < 6; i++) {
+        RunFor(100);
+        frames.push_back(sprite->curFrame);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 0, 1, 2}));
+
+    // Sprites off: the timer leaves the frame alone.
+    Key(PLAT_KEY_DELETE);
+    RunFor(300);
+    EXPECT_EQ(sprite->curFrame, 2);
+    EXPECT_TRUE(Choose(CMD_ACTIVATE_SPRITES));
+    EXPECT_TRUE(Checked(CMD_ACTIVATE_SPRITES));
+    EXPECT_EQ(ctx()->spritesAnimating, 1);
+}
+
+TEST_F(ViewerTest, StereoViewFollowsTheMainViewAndItsEyeOffset) {
+    PlatWindow *stereo = ctx()->app.hStereo;
+    EXPECT_FALSE(plat_window_visible(stereo));
+    Key('S');
+    ASSERT_EQ(ctx()->stereoOn, 1);
+    EXPECT_TRUE(plat_window_visible(stereo));
+    EXPECT_FLOAT_EQ(ctx()->stereoOffset, 0.05f);
+    int cw = 0, ch = 0;
+    plat_window_client_size(stereo, &cw, &ch);
+    EXPECT_EQ(ctx()->pStereoImage->rowLength, ctx()->pDspyInfo->width);
+    Key(0, '.');
+    EXPECT_FLOAT_EQ(ctx()->stereoOffset, 0.05f * 1.1f);
+    Key(0, ',');
+    Key(0, '<');
+    EXPECT_NEAR(ctx()->stereoOffset, 0.05f * 1.1f * 0.9090909f * 0.9090909f, 1e-6);
+
+    // A key pressed in the stereo window turns both views.
+    plat_test_key(stereo, PLAT_KEY_RIGHT, 1, 0);
+    plat_test_key(stereo, PLAT_KEY_RIGHT, 0, 0);
+    Pump();
+    EXPECT_NEAR(Azimuth(), ctx()->stepAngle, 1e-4);
+
+    Key('S');
+    EXPECT_EQ(ctx()->stereoOn, 0);
+    EXPECT_FALSE(plat_window_visible(stereo));
+    EXPECT_EQ(ctx()->pStereoImage, nullptr);
+    Key(0, '.'); // the offset only changes while the stereo view is on
+    EXPECT_EQ(ctx()->stereoOffset, 0.0f);
+}
+
+TEST_F(ViewerTest, OptionKeysFlipTheirFlagsAndTheMenus) {
+    Key('L');
+    EXPECT_EQ(ctx()->autoLevel, 1);
+    Drag(1, 100, 100, 100, 60); // auto-level keeps the view level through a tilt
+    EXPECT_NEAR(Elevation(), 0, 1e-4);
+    Key('L');
+    EXPECT_EQ(ctx()->autoLevel, 0);
+    Key('M');
+    EXPECT_EQ(ctx()->renderFlags & SVR_PROJECT_MOTION_BLUR, SVR_PROJECT_MOTION_BLUR);
+    Key('M');
+    EXPECT_EQ(ctx()->renderFlags & SVR_PROJECT_MOTION_BLUR, 0);
+    Key('P');
+    EXPECT_EQ(ctx()->showHotLinks, 1);
+    EXPECT_TRUE(Checked(CMD_SHOW_HOT_LINKS));
+    Key(PLAT_KEY_INSERT);
+    EXPECT_EQ(ctx()->spritesActive, 1);
+    EXPECT_EQ(ctx()->spritesInactiveRender, 0);
+    Key('E'); // no action, and no box
+    Key('Q');
+    EXPECT_FALSE(running);
+}
+
+TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
+    // The dialog shows the demo's first sprite (the bird at azimuth 200, 20 degrees up).
+    PlatWindow *dialog = StandInWindow("Edit Sprite");
+    ctx()->hDlgSprite = dialog;
+    ctx()->nImages = 1;
+    ctx()->curSprite = 0;
+    ImageEntry *sprite = &ctx()->images[0];
+    sprite->type = ELEM_SPRITE;
+    sprite->azimuth = 200;
+    sprite->elevationAngle = 20;
+    sprite->size = 2;
+    Key(PLAT_KEY_DELETE);
+    EXPECT_TRUE(Choose(CMD_REVERSE));
+    Key(PLAT_KEY_RIGHT);
+    for (int i = 0; i < 10; i++) Key(PLAT_KEY_UP); // azimuth 182, 20 degrees up
+    int cx = ctx()->pDspyInfo->width / 2, cy = ctx()->pDspyInfo->height / 2;
+
+    auto cursor = [] {
+        PlatModule *module = nullptr;
+        return plat_test_cursor_id(plat_cursor_current(), &module);
+    };
+    // Far from the sprite the pointer is not the hand, and a drag turns the view.
+    plat_test_mouse_move(main(), 5, cy);
+    Pump();
+    EXPECT_NE(cursor(), IDC_OPEN_HAND);
+    for (int i = 0; i < 9; i++) Key(PLAT_KEY_RIGHT); // now the sprite is in the middle
+    EXPECT_NEAR(Azimuth(), 200, 1e-3);
+    plat_test_mouse_move(main(), cx, cy);
+    Pump();
+    EXPECT_EQ(cursor(), IDC_OPEN_HAND);
+
+    // A horizontal drag from the sprite turns the view and takes the sprite along, by the
+    // same angle; a vertical one tilts both.
+    float azimuth = Azimuth(), elevation = Elevation();
+    plat_test_mouse_button(main(), 1, 1, cx, cy);
+    plat_test_mouse_move(main(), cx + 20, cy);
+    Pump();
+    EXPECT_EQ(cursor(), IDC_POINTING_HAND);
+    float turned = Azimuth() - azimuth;
+    EXPECT_LT(turned, -0.5f);
+    EXPECT_NEAR(sprite->azimuth, 200 + turned, 1e-3);
+    plat_test_mouse_move(main(), cx + 20, cy + 10);
+    Pump();
+    float tilted = Elevation() - elevation;
+    EXPECT_NE(tilted, 0);
+    EXPECT_NEAR(sprite->elevationAngle, 20 - tilted, 1e-3);
+    plat_test_mouse_button(main(), 1, 0, cx + 20, cy + 10);
+    Pump();
+    // The kernel's sprite follows the entry.
+    SvrSprite *k = nullptr;
+    ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 0, &k), 0);
+    EXPECT_FLOAT_EQ(k->azim, sprite->azimuth);
+    EXPECT_FLOAT_EQ(k->negElev, -sprite->elevationAngle);
+
+    // With the right button held, a vertical drag resizes the sprite instead.
+    plat_test_mouse_button(main(), 3, 1, cx, cy);
+    plat_test_mouse_move(main(), cx, cy + 10);
+    Pump();
+    plat_test_mouse_button(main(), 3, 0, cx, cy + 10);
+    Pump();
+    EXPECT_NEAR(sprite->size, 2 * (1 - 10 * 0.01), 1e-4);
+    ctx()->hDlgSprite = nullptr;
+    ctx()->nImages = 0;
+    plat_window_destroy(dialog);
+}
+
+TEST_F(ViewerTest, ADoubleClickOpensTheImageEditWindowAtTheSideUnderThePoint) {
+    // Two sides of 90 and 270 degrees with small pictures of their own.
+    TwoSides();
+    for (int i = 0; i < 2; i++) {
+        ImageEntry *e = &ctx()->images[i];
+        ASSERT_EQ(EditorInitEntry(e), 0);
+        e->type = ELEM_SIDE;
+        e->angle = i == 0 ? 90.0f : 270.0f;
+        SvrImage *img = e->pImage;
+        img->rowLength = 30; // stored transposed: 40 columns of 30 pixels
+        img->nRows = 40;
+        img->bytesPerPixel = 4;
+        img->stride = 120;
+        img->colorSize = 120 * 40;
+        img->pColor = (uint8_t *)calloc(1, (size_t)img->colorSize);
+    }
+    ctx()->curImage = 0;
+    Key(PLAT_KEY_KP_0 + 6); // looking at azimuth 90: the left half of the view is side 0
+    int w = ctx()->pDspyInfo->width, h = ctx()->pDspyInfo->height;
+    auto doubleClick = [&](int button, int x) {
+        for (int k = 0; k < 2; k++) {
+            plat_test_mouse_button(main(), button, 1, x, h / 2);
+            plat_test_mouse_button(main(), button, 0, x, h / 2);
+        }
+        Pump();
+    };
+    doubleClick(3, w * 3 / 4);
+    EXPECT_TRUE(ctx()->imageEditOpen);
+    EXPECT_TRUE(plat_window_visible(ctx()->hImageEdit));
+    EXPECT_EQ(ctx()->curImage, 1);
+    doubleClick(3, w / 4);
+    EXPECT_TRUE(ctx()->imageEditOpen); // it stays open
+    EXPECT_EQ(ctx()->curImage, 0);
+    EXPECT_TRUE(Checked(CMD_EDIT_IMAGES));
+    EXPECT_TRUE(Choose(CMD_EDIT_IMAGES));
+    EXPECT_FALSE(plat_window_visible(ctx()->hImageEdit));
+    EditorClearImages(ctx());
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Edit Sides on the gtk backend under Xvfb, driven with real keystrokes: "12" typed into the
+# Crop Top box reaches the document once, as 12, after the pause. Skipped (77) when Xvfb or
+# the X tools are missing.
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+    driver=$1
+    for tool in xvfb-run xdotool import; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$tool is missing: skipped (scripts/install-deps.sh installs it)"
+            exit 77
+        fi
+    done
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+    xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$driver" "$out" "${2:-}"
+    exit
+fi
+
+driver=$2
+out=$3
+shot=${4:-}
+trap 'echo "failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+appears() { # file, seconds
+    for _ in $(seq $((10 * $2))); do [ -e "$1" ] && return 0; sleep 0.1; done
+    return 1
+}
+
+TSV_PLATFORM=gtk XDG_CONFIG_HOME=$out "$driver" "$out" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
+appears "$out/box" 20 || { echo "Edit Sides did not appear" >&2; exit 1; }
+sleep 0.5
+read -r x y < "$out/box"
+
+xdotool mousemove "$x" "$y" click 1 click 1 # into the box, its text selected
+xdotool key ctrl+a
+xdotool type --delay 150 12
+# The first key alone must not apply: the pause starts again with every key.
+appears "$out/crop" 5 || { echo "the typed value never applied" >&2; exit 1; }
+sleep 1.5 # any later change would show now
+crop=$(tr '\n' ' ' < "$out/crop")
+if [ "$crop" != "12 " ]; then
+    echo "crop top took the values $crop instead of 12 alone" >&2
+    exit 1
+fi
+if [ -n "$shot" ]; then import -window root "$shot"; fi
+echo "typed 12 into Crop Top under gtk: the side's crop top is 12"

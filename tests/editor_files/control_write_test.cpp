@@ -1,0 +1,289 @@
+// The control-file writers: saved documents read back by the editor's reader into the same
+// model and by the kernel's reader without error, changed planes saved as new pictures, the
+// panorama writer's project rendered like the original, and saves that must fail safely.
+#include "files/control_write.h"
+
+#include "files/atomic_save.h"
+#include "files/control_read.h"
+#include "pictures.h"
+#include "programs.h"
+
+#include "tsvplat_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ControlWrite : public DocumentTest {
+  protected:
+    // The next file dialog answers with `path` (an empty path cancels it).
+    static void Answer(const std::string &path) {
+        const char *paths[] = {path.c_str()};
+        plat_test_push_files(paths, path.empty() ? 0 : 1);
+    }
+};
+
+const char *Name(const char *s) {
+    return s ? s : "(none)";
+}
+
+// A picture name as a path: relative names are read against the control file's folder.
+std::string Where(const char *name, const std::string &controlFile) {
+    if (!name) return "(none)";
+    if (name[0] == '/') return name;
+    return controlFile.substr(0, controlFile.rfind('/') + 1) + name;
+}
+
+// The models of two documents, each read from its control file.
+void ExpectSameModel(const EditorContext *a, const std::string &fileA, const EditorContext *b,
+                     const std::string &fileB) {
+    ASSERT_EQ(a->nImages, b->nImages);
+    for (int i = 0; i < a->nImages; ++i) {
+        SCOPED_TRACE(i);
+        const ImageEntry &x = a->images[i], &y = b->images[i];
+        EXPECT_EQ(x.type, y.type);
+        EXPECT_EQ(Where(x.fileNameColor, fileA), Where(y.fileNameColor, fileB));
+        EXPECT_EQ(Where(x.fileNameDepth, fileA), Where(y.fileNameDepth, fileB));
+        EXPECT_EQ(Where(x.fileNameLink, fileA), Where(y.fileNameLink, fileB));
+        EXPECT_NEAR(x.angle, y.angle, 1e-3);
+        EXPECT_NEAR(x.radius, y.radius, 1e-2);
+        EXPECT_FLOAT_EQ(x.tilt, y.tilt);
+        EXPECT_EQ(x.tSteps, y.tSteps);
+        EXPECT_EQ(x.xSteps, y.xSteps);
+        EXPECT_EQ(x.ySteps, y.ySteps);
+        EXPECT_EQ(x.frameCount, y.frameCount);
+        EXPECT_EQ(x.behavior, y.behavior);
+        EXPECT_FLOAT_EQ(x.azimuth, y.azimuth);
+        EXPECT_FLOAT_EQ(x.elevationAngle, y.elevationAngle);
+        EXPECT_FLOAT_EQ(x.rate, y.rate);
+        EXPECT_FLOAT_EQ(x.size, y.size);
+        EXPECT_FLOAT_EQ(x.distance, y.distance);
+    }
+    EXPECT_EQ(a->nLinks, b->nLinks);
+    for (int id = 1; id < EDITOR_MAX_LINKS; ++id) {
+        SCOPED_TRACE(id);
+        const LinkRecord &x = a->links[id], &y = b->links[id];
+        EXPECT_STREQ(Name(x.valueText), Name(y.valueText));
+        EXPECT_EQ(x.hasSprite, y.hasSprite);
+        EXPECT_EQ(x.hasCommand, y.hasCommand);
+        EXPECT_EQ(x.autoLoad, y.autoLoad);
+        EXPECT_STREQ(Name(x.command), Name(y.command));
+    }
+}
+
+TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
+    Project p("raw");
+    const char *documents[] = {
+        // Sides only.
+        "begin_color\n s0.tif 60\n s1.tif 70.5\n s2.tif 45\nend\n",
+        // Sides with link maps and a depth map, links of every action kind.
+        "link_value 1 sky.pan ding.wav\n"
+        "link_value 2 @SPRITE ID=strip dAzim=10 Elev=5 Control=\n"
+        "link_value 3 page.html tune.mid\n"
+        "link_value 7 @EXTERNAL viewer \"a b.jpg\"\n"
+        "link_value 9 @AUTOLOAD next.pan\n"
+        "begin_depth\n l0.tif 90\nend\n"
+        "begin_link\n l0.tif 90\n l1.tif 90\n l2.tif 90\nend\n"
+        "begin_color\n s0.tif 90\n s1.tif 90\n s2.tif 90\nend\n",
+        // Caps (one tilted) and a panorama, link maps for all but the bottom.
+        "begin_link\n toplink.tif top/angle=12.5\n (null) bottom\n panlink.tif panorama\nend\n"
+        "begin_color\n top.tif top/angle=12.5\n bot.tif bottom\n pan.tif panorama\nend\n",
+        // A side without a link map before one with.
+        "begin_link\n (null) 90\n l1.tif 90\nend\nbegin_color\n s0.tif 90\n s1.tif 90\nend\n",
+        // Sprites before the background.
+        "link_value 4 @SPRITE ID=strip Azim=3\n"
+        "begin_sprite\n begin_color\n"
+        "  strip.tif 2*2 3 Azim=40 Elev=10 Rate=5 Size=2 Dist=7\n"
+        "  strip.tif 1*4*1 1\n"
+        " end\nend\n"
+        "begin_background\nbegin_color\n pan.tif panorama\nend\nend\n",
+    };
+    int n = 0;
+    for (const char *text : documents) {
+        SCOPED_TRACE(text);
+        const std::string opened = p.control("doc.pan", text);
+        ASSERT_EQ(read(opened), 0);
+        // Saved into another folder: the pictures stay where they are and are found there.
+        mkdir(p.at("elsewhere").c_str(), 0755);
+        const std::string saved = p.at("elsewhere/saved" + std::to_string(n++) + ".pan");
+        Answer(saved);
+        plat_test_clear_messages();
+        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0)
+            << shown_messages();
+        EXPECT_STREQ(ctx->controlPath, saved.c_str());
+        // Unchanged elements are written by name: nothing else is asked for.
+        EXPECT_EQ(plat_test_file_dialog_count(), 1);
+        EXPECT_STREQ(plat_test_file_dialog(0, 0), "Save Raw Control File");
+        EXPECT_EQ(file_bytes(saved).rfind("#v1.0\n#Raw control file created by Quorvel Tessaview "
+                                          "Editor\n",
+                                          0),
+                  0u);
+
+        EditorContext *back = EditorCreateContext();
+        SvrPanorama *backPano = nullptr;
+        ASSERT_EQ(SvrCreatePanorama(&backPano, 0), 0);
+        ASSERT_EQ(read_into(back, backPano, saved), 0) << file_bytes(saved) << shown_messages();
+        ExpectSameModel(ctx, opened, back, saved);
+        SvrDestroyPanorama(backPano);
+        EditorDestroyContext(back);
+
+        // The kernel reads the file as well.
+        SvrPanorama *kernel = nullptr;
+        ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+        EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
+        SvrDestroyPanorama(kernel);
+        plat_test_reset();
+    }
+}
+
+TEST_F(ControlWrite, SaveWritesTheOpenFileAndMaximumAngleOnlyForPartialCircles) {
+    Project p("save");
+    struct Case {
+        const char *text;
+        bool maximum;
+    } cases[] = {
+        {"begin_color\n s0.tif 100\n s1.tif 100\nend\n", true},
+        {"begin_color\n s0.tif 120\n s1.tif 120\n s2.tif 120\nend\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = p.control("open.pan", c.text);
+        ASSERT_EQ(read(path), 0);
+        snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path.c_str());
+        plat_test_reset();
+        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), 0);
+        EXPECT_EQ(plat_test_file_dialog_count(), 0);
+        EXPECT_EQ(file_bytes(path).find("maximum_angle 200\n") != std::string::npos, c.maximum)
+            << file_bytes(path);
+        EXPECT_EQ(file_bytes(path).find("begin_background"), std::string::npos);
+    }
+}
+
+TEST_F(ControlWrite, ChangedPlanesAreSavedAsNewPictures) {
+    Project p("changed");
+    ASSERT_EQ(read(p.control("doc.pan", "begin_link\n l0.tif 90\n l1.tif 90\nend\n"
+                                        "begin_color\n s0.tif 90\n s1.tif 90\nend\n")),
+              0);
+    ctx->images[0].changeFlags = 2; // painted
+    ctx->images[1].changeFlags = 4; // link map edited
+    const std::string saved = p.at("saved.pan");
+    Answer(saved);
+    Answer(p.at("newlink1.tif"));
+    Answer(p.at("new0.tif"));
+    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0) << shown_messages();
+    ASSERT_EQ(plat_test_file_dialog_count(), 3);
+    EXPECT_STREQ(plat_test_file_dialog(1, 0), "Save Side Link Map");
+    EXPECT_STREQ(plat_test_file_dialog(1, 3), "l1.tif");
+    EXPECT_STREQ(plat_test_file_dialog(2, 0), "Save Side Image");
+    EXPECT_STREQ(plat_test_file_dialog(2, 3), "s0.tif");
+    EXPECT_STREQ(plat_test_file_dialog(2, 2), "*.tif");
+    const std::string text = file_bytes(saved);
+    EXPECT_NE(text.find("    newlink1.tif 90"), std::string::npos) << text;
+    EXPECT_NE(text.find("    new0.tif 90"), std::string::npos) << text;
+    EXPECT_NE(text.find("    s1.tif 90"), std::string::npos) << text;
+    // The new pictures hold the entries' planes, as the kernel reads them.
+    ReadBack color(p.at("new0.tif"), SVR_PLANE_COLOR), link(p.at("newlink1.tif"), SVR_PLANE_LINK);
+    ASSERT_EQ(color.status, 0);
+    ASSERT_EQ(link.status, 0);
+    const SvrImage *a = ctx->images[0].pImage, *b = ctx->images[1].pImage;
+    EXPECT_EQ(memcmp(color.img.pColor, a->pColor, (size_t)a->colorSize), 0);
+    EXPECT_EQ(memcmp(link.img.pLink, b->pLink, (size_t)b->linkRows * b->linkRowLength), 0);
+    // A cancelled picture dialog keeps the entry's own name and writes no picture.
+    Answer(saved);
+    plat_test_push_answer(PLAT_ID_YES); // replace the saved file
+    Answer("");
+    Answer("");
+    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0);
+    EXPECT_NE(file_bytes(saved).find("    l1.tif 90"), std::string::npos);
+    EXPECT_NE(file_bytes(saved).find("    s0.tif 90"), std::string::npos);
+}
+
+TEST_F(ControlWrite, FailedSavesSayWhichFileAndKeepThePreviousOne) {
+    Project p("fail");
+    ASSERT_EQ(read(p.control("doc.pan", "begin_color\n s0.tif 90\nend\n")), 0);
+    // A folder the editor cannot write to.
+    const std::string locked = read_only_file("locked.pan");
+    if (!locked.empty()) {
+        plat_test_clear_messages();
+        Answer(locked);
+        plat_test_push_answer(PLAT_ID_YES); // replace it
+        EXPECT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), -1);
+        EXPECT_NE(shown_messages().find(locked), std::string::npos) << shown_messages();
+        if (locked.rfind("/sys/", 0) != 0) {
+            EXPECT_EQ(file_bytes(locked), "previous");
+        }
+        restore_writable(locked);
+    }
+    // A save cut off after the temporary file was written.
+    const std::string path = p.control("keep.pan", "previous");
+    snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path.c_str());
+    atomic_save_test_interrupt(1);
+    plat_test_clear_messages();
+    EXPECT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), -1);
+    EXPECT_EQ(file_bytes(path), "previous");
+    EXPECT_NE(shown_messages().find(path), std::string::npos) << shown_messages();
+    atomic_save_test_interrupt(0);
+    // Cancelling the control-file dialog writes nothing and keeps controlPath.
+    Answer("");
+    EXPECT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 1);
+    EXPECT_STREQ(ctx->controlPath, path.c_str());
+}
+
+TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
+    Project p("panorama");
+    const std::string original =
+        p.control("orig.pan", "link_value 5 @SPRITE ID=strip dAzim=2\n"
+                              "begin_sprite\n begin_color\n  strip.tif 4 2 Azim=20 Elev=-5\n"
+                              " end\nend\nbegin_background\n"
+                              "begin_link\n panlink.tif panorama\nend\n"
+                              "begin_color\n top.tif top/angle=10\n bot.tif bottom\n"
+                              " pan.tif panorama\nend\nend\n");
+    ASSERT_EQ(read(original), 0);
+    const std::string saved = p.at("written.pan");
+    for (const char *name : {"written.pan", "wlink.tif", "wtop.tif", "wbot.tif", "wpan.tif"})
+        Answer(p.at(name));
+    ASSERT_EQ(WritePanorama(ctx, pano), 0) << shown_messages();
+    const char *titles[] = {"Save Tessaview Control File", "Save Panoramic Link Map",
+                            "Save Top Image", "Save Bottom Image", "Save Panoramic Image"};
+    ASSERT_EQ(plat_test_file_dialog_count(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_STREQ(plat_test_file_dialog(i, 0), titles[i]);
+    EXPECT_STREQ(plat_test_file_dialog(1, 3), "newlink.tif");
+
+    SvrPanorama *kernel = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
+    EXPECT_STREQ(kernel->linkValues[5], "@SPRITE ID=strip dAzim=2");
+    EXPECT_NE(file_bytes(saved).find("begin_link\n   wlink.tif  panorama\nend\n"),
+              std::string::npos);
+    EXPECT_FLOAT_EQ(kernel->topAngle, 10);
+    SvrDestroyPanorama(kernel);
+    for (const char *view : {"--az 0 --el 0", "--az 200 --el -60 --fov 90", "--az 20 --el 5"}) {
+        SCOPED_TRACE(view);
+        const std::string args = std::string(" ") + view + " --size 160x120 --sprites -o ";
+        ASSERT_EQ(run_tsvrender("render " + original + args + p.at("a.png")).exitCode, 0);
+        ASSERT_EQ(run_tsvrender("render " + saved + args + p.at("b.png")).exitCode, 0);
+        Picture a = read_png(p.at("a.png")), b = read_png(p.at("b.png"));
+        ASSERT_FALSE(a.samples.empty());
+        EXPECT_EQ(a.samples, b.samples);
+    }
+
+    // Cancelled picture dialogs keep the default names and write no picture.
+    const std::string again = p.at("again.pan");
+    Answer(again);
+    for (int i = 0; i < 4; ++i) Answer("");
+    ASSERT_EQ(WritePanorama(ctx, pano), 0);
+    const std::string text = file_bytes(again);
+    for (const char *line :
+         {"begin_link\n   newlink.tif  panorama\nend\n", "   newtop.tif  top/angle=10\n",
+          "   newbot.tif  bottom\n", "   newpan.tif  panorama\nend\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_NE(access(p.at("newlink.tif").c_str(), F_OK), 0);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The actions of hot areas in the running editor: double clicks on the headless backend
+// (sounds and commands are recorded there, not played or run), the pointer shape and the
+// control-sprite pick.
+#include "files/link_actions.h"
+
+#include "app/commands.h"
+#include "editor_fixture.h"
+#include "pictures.h"
+#include "test_support.h"
+
+#include "tsvplat_test.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace {
+
+class LinkActions : public EditorTest {
+  protected:
+    // Opens a panorama whose whole link map is id 1 with `value`, and a sprite "strip.tif".
+    void Open(const std::string &value) {
+        std::string folder = scratch_path("links");
+        mkdir(folder.c_str(), 0755);
+        write_rgb_tiff(folder + "/pan.tif", 360, 180, 1);
+        write_tiff(folder + "/link.tif", Picture{360, 180, 1, std::vector<uint8_t>(360 * 180, 1)},
+                   TiffOptions{});
+        write_rgb_tiff(folder + "/strip.tif", 80, 20, 2);
+        write_file(folder + "/ding.wav", "RIFF");
+        std::string path = folder + "/a.pan";
+        write_file(path, "link_value 1 " + value +
+                             "\nbegin_sprite\n begin_color\n  strip.tif 4 2 Azim=40\n end\nend\n"
+                             "begin_background\nbegin_link\n link.tif panorama\nend\n"
+                             "begin_color\n pan.tif panorama\nend\nend\n");
+        snprintf(ctx()->controlPath, sizeof ctx()->controlPath, "%s", path.c_str());
+        LoadDocument(ctx(), 0);
+        Pump();
+        ASSERT_TRUE(ctx()->docLoaded);
+        plat_test_clear_messages();
+    }
+    // The middle of the view, where the panorama always shows.
+    int X() { return ctx()->pDspyInfo->width / 2; }
+    int Y() { return ctx()->pDspyInfo->height / 2; }
+    void DoubleClick() {
+        for (int i = 0; i < 2; ++i) {
+            plat_test_mouse_button(main(), 1, 1, X(), Y());
+            plat_test_mouse_button(main(), 1, 0, X(), Y());
+        }
+        Pump();
+        // A double click also opens the image edit window; closed again, it frees its records.
+        if (ctx()->imageEditOpen) ToggleImageEdit(ctx());
+    }
+    SvrSprite *Sprite() {
+        SvrSprite *s = nullptr;
+        SvrSpritePointer(ctx()->hPanorama, 0, &s);
+        return s;
+    }
+};
+
+TEST_F(LinkActions, SoundsPlayTheirSoundWord) {
+    ASSERT_TRUE(Start(""));
+    for (const char *value : {"ding.wav", "sky.pan ding.wav"}) {
+        SCOPED_TRACE(value);
+        Open(value);
+        int before = plat_test_sound_count();
+        DoubleClick();
+        ASSERT_EQ(plat_test_sound_count(), before + 1);
+        EXPECT_STREQ(plat_test_sound(before), "ding.wav");
+    }
+}
+
+TEST_F(LinkActions, CommandsRunOnlyAfterYesWithTheWordsShown) {
+    ASSERT_TRUE(Start(""));
+    struct Case {
+        const char *value;
+        int answer;
+        const char *title;
+    } cases[] = {
+        {"@EXTERNAL echo \"hi there\" ../up", PLAT_ID_NO, "Run a command of this panorama?"},
+        {"@EXTERNAL echo \"hi there\" ../up", PLAT_ID_YES, "Run a command of this panorama?"},
+        {"@EXTERNAL cmd /c DEL x", PLAT_ID_NO, "Potentially dangerous operation detected!"},
+        {"@EXTERNAL rm -rf x", PLAT_ID_YES, "Potentially dangerous operation detected!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Open(c.value);
+        int before = plat_test_command_count();
+        plat_test_push_answer(c.answer);
+        DoubleClick();
+        ASSERT_GE(plat_test_message_count(), 1);
+        EXPECT_STREQ(plat_test_message_title(0), c.title);
+        std::string text = plat_test_message_text(0);
+        EXPECT_EQ(text.rfind("Do you want to do this?\n(", 0), 0u) << text;
+        EXPECT_EQ(plat_test_command_count(), before + (c.answer == PLAT_ID_YES ? 1 : 0));
+        if (strstr(c.value, "hi there")) {
+            EXPECT_NE(text.find("(\"echo\" \"hi there\" \"../up\")"), std::string::npos) << text;
+            EXPECT_NE(text.find("Outside the control file's folder: ../up"), std::string::npos);
+            if (c.answer == PLAT_ID_YES) {
+                EXPECT_STREQ(plat_test_command_arg(before, 0), "echo");
+                EXPECT_STREQ(plat_test_command_arg(before, 1), "hi there");
+                EXPECT_STREQ(plat_test_command_arg(before, 2), "../up");
+                EXPECT_EQ(plat_test_command_arg(before, 3), nullptr);
+            }
+        }
+    }
+}
+
+TEST_F(LinkActions, SpriteClausesChangeTheNamedSprite) {
+    ASSERT_TRUE(Start(""));
+    struct Case {
+        const char *value;
+        float azim, elev, size, rate;
+    } cases[] = {
+        {"@SPRITE ID=strip dAzim=10 Elev=5 Control=", 50, 5, 1, 1},
+        {"@SPRITE ID=strip Azim=-30 dElev=100 Size=-1 Rate=3 Time=7", 330, 90, 1, 3},
+        {"@SPRITE ID=strip dAzim=330 Size=2 dRate=-5", 10, 0, 2, 1},
+        {"@SPRITE ID=nobody Azim=100", 40, 0, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Open(c.value);
+        SvrSprite *s = Sprite();
+        ASSERT_NE(s, nullptr);
+        ctx()->showHotLinks = 1;
+        DoubleClick();
+        EXPECT_FLOAT_EQ(s->azim, c.azim);
+        EXPECT_FLOAT_EQ(s->negElev, c.elev);
+        EXPECT_FLOAT_EQ(s->size, c.size);
+        EXPECT_FLOAT_EQ(s->rate, c.rate);
+        if (strstr(c.value, "Time=")) {
+            EXPECT_EQ(s->timeBase, -7); // otherwise the animation moves it
+        }
+        // A changed sprite switches the highlight off; a value naming no sprite does nothing.
+        EXPECT_EQ(ctx()->showHotLinks, strstr(c.value, "nobody") ? 1 : 0);
+    }
+}
+
+TEST_F(LinkActions, PointerShapeAndControlSpritePick) {
+    ASSERT_TRUE(Start(""));
+    struct Case {
+        const char *value;
+        int cursor;
+        bool control;
+    } cases[] = {
+        {"ding.wav", 5, false},
+        {"sky.pan", 3, false},
+        {"page.html", 7, false},
+        {"@SPRITE ID=strip dAzim=1", 7, false},
+        {"@SPRITE ID=strip Control=1", 7, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Open(c.value);
+        SvrWinCursor(ctx()->pDspyInfo, c.cursor);
+        PlatCursor *expected = plat_cursor_current();
+        SvrWinCursor(ctx()->pDspyInfo, 0);
+        ASSERT_NE(plat_cursor_current(), expected);
+        plat_test_mouse_move(main(), X() + 5, Y() + 3);
+        Pump();
+        EXPECT_EQ(plat_cursor_current(), expected);
+        SvrSprite *picked = PickControlSprite(ctx(), X() + 5, Y() + 3, ctx()->hView,
+                                              ctx()->pDspyInfo, ctx()->hPanorama);
+        EXPECT_EQ(picked, c.control ? Sprite() : nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+begin_color
+ s.tif 60
+ s.tif panorama
+end
+end
+begin_link

@@ -1,0 +1,197 @@
+// Files a downloaded project can hold to stall or exhaust the kernel: FIFOs and devices
+// under picture or control-file names, streams that expand far beyond their frame, and
+// headers that promise far more than the file contains. Each runs in a child process
+// whose CPU time and memory growth are measured; a hang trips the child's alarm.
+#include <gtest/gtest.h>
+
+#include "bounded_run.h"
+#include "fixtures.h"
+#include "imageio/readers.h"
+#include "reader_test_util.h"
+#include "test_support.h"
+#include "tsv32.h"
+
+#include <tiffio.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kCpuBound = 1.0;          // seconds
+constexpr long kMemoryBoundKb = 64 * 1024; // growth of the resident set
+
+// A 1 x 1 GIF whose LZW stream keeps expanding (every code is the next free one, the
+// table cleared whenever it is full) for about `bytes` bytes, without an end code.
+std::string expanding_gif(size_t bytes) {
+    std::string gif = std::string("GIF89a\x01\x00\x01\x00\x81\x00\x00", 13);
+    gif += std::string("\x00\x00\x00\xff\xff\xff\x80\x80\x80\x40\x40\x40", 12);
+    gif += std::string(",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02", 11);
+    std::string data;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    auto put = [&](int code, int width) {
+        bits |= (uint32_t)code << bitCount;
+        for (bitCount += width; bitCount >= 8; bitCount -= 8, bits >>= 8) data += (char)bits;
+    };
+    int width = 3, next = 6;
+    bool first = true;
+    put(4, width);
+    while (data.size() < bytes) {
+        if (first) {
+            put(0, width);
+            first = false;
+        } else if (next == 4096) {
+            put(4, width);
+            width = 3, next = 6, first = true;
+        } else {
+            put(next, width);
+            if (++next == 1 << width && width < 12) ++width;
+        }
+    }
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        gif += (char)block.size() + block;
+    }
+    return gif + '\0' + ';';
+}
+
+// A progressive JPEG of 16 x 16 pixels whose frame header claims 16384 x 16384.
+std::string lying_progressive_jpeg() {
+    Picture p = pattern_picture(16, 16, 3, 256);
+    std::string stream = encode_jpeg(p, 90, true);
+    const size_t sof = stream.find("\xFF\xC2");
+    if (sof == std::string::npos) return {};
+    for (size_t at : {sof + 5, sof + 7}) stream[at] = '\x40', stream[at + 1] = '\x00';
+    return stream;
+}
+
+// A 16384 x 16384 grey TIFF of one strip per row whose strips hold nothing.
+std::string empty_huge_tiff(const std::string &path) {
+    TIFF *tif = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, (uint32_t)16384);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, (uint32_t)16384);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, (uint16_t)8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, (uint16_t)1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, (uint16_t)PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, (uint32_t)1);
+    TIFFWriteDirectory(tif);
+    TIFFClose(tif);
+    return path;
+}
+
+// An LZW TIFF of one flat grey strip: a few kilobytes that decode to side x side bytes.
+std::string flat_lzw_tiff(const std::string &path, uint32_t side) {
+    TIFF *tif = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, (uint16_t)8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, (uint16_t)1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, (uint16_t)PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, (uint16_t)COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
+    std::vector<uint8_t> row(side, 77);
+    for (uint32_t r = 0; r < side; ++r) TIFFWriteScanline(tif, row.data(), r, 0);
+    TIFFClose(tif);
+    return path;
+}
+
+int read_picture(const std::string &path, int kind = SVR_PLANE_COLOR) {
+    ScopedImage img;
+    return (int)_SvrImageRead(path.c_str(), 0, img.get(), kind, 24, 80);
+}
+
+int read_control(const std::string &path) {
+    SvrPanorama *pano = nullptr;
+    SvrCreatePanorama(&pano, 0);
+    const int status = (int)SvrReadControlFile(pano, path.c_str());
+    SvrDestroyPanorama(pano);
+    return status;
+}
+
+void expect_bounded(const char *what, const std::function<int()> &work, int want) {
+    SCOPED_TRACE(what);
+    const RunCost cost = run_bounded(work);
+    ASSERT_TRUE(cost.finished) << "crashed or hung";
+    EXPECT_EQ(cost.result, want);
+    EXPECT_LT(cost.cpuSeconds, kCpuBound);
+    EXPECT_LT(cost.peakGrowthKb, kMemoryBoundKb);
+}
+
+} // namespace
+
+TEST(HostileFiles, FifosAndDevicesAreRefusedAtOnce) {
+    const std::string fifo = scratch_path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const char *pictureNames[] = {"a.jpg", "b.svh", "c.svj", "d.gif", "e.tif", "f.bmp"};
+    for (const char *name : pictureNames) {
+        for (const char *target : {fifo.c_str(), "/dev/zero"}) {
+            const std::string link =
+                scratch_path(std::string(target == fifo.c_str() ? "pipe-" : "zero-") + name);
+            ASSERT_EQ(symlink(target, link.c_str()), 0);
+            const SvrStatus want = name[0] == 'e' ? 6202 * 256 + 12 : 6201 * 256 + 12;
+            expect_bounded(
+                link.c_str(), [&] { return read_picture(link); }, (int)want);
+        }
+    }
+    for (const char *target : {fifo.c_str(), "/dev/zero"}) {
+        const std::string control =
+            scratch_path(std::string(target == fifo.c_str() ? "pipe" : "zero") + ".pan");
+        ASSERT_EQ(symlink(target, control.c_str()), 0);
+        expect_bounded(
+            control.c_str(), [&] { return read_control(control); }, SVR_ERR_OPEN_CONTROL);
+    }
+}
+
+TEST(HostileFiles, AmplifyingStreamsStopEarly) {
+    // One pixel, then a megabyte of LZW codes: the frame is full after the first code.
+    const std::string gif = scratch_path("expanding.gif");
+    ASSERT_TRUE(write_file(gif, expanding_gif(1 << 20)));
+    expect_bounded(
+        "expanding GIF", [&] { return read_picture(gif); }, 0);
+
+    const std::string jpeg = scratch_path("lying.jpg");
+    ASSERT_TRUE(write_file(jpeg, lying_progressive_jpeg()));
+    expect_bounded(
+        "progressive JPEG of a lying header", [&] { return read_picture(jpeg); }, 6202 * 256 + 12);
+
+    const std::string tiff = empty_huge_tiff(scratch_path("empty.tif"));
+    for (int kind : {SVR_PLANE_COLOR, SVR_PLANE_LINK})
+        expect_bounded(
+            "TIFF header without data", [&] { return read_picture(tiff, kind); }, 6202 * 256 + 12);
+}
+
+TEST(HostileFiles, ReaderNeedsLittleMoreThanItsPlane) {
+    // 16 MB of plane from a few kilobytes of LZW: decoded strip by strip, not at once.
+    constexpr uint32_t side = 4096;
+    const std::string tiff = flat_lzw_tiff(scratch_path("flat.tif"), side);
+    const RunCost cost = run_bounded([&] { return read_picture(tiff, SVR_PLANE_DEPTH); });
+    ASSERT_TRUE(cost.finished);
+    EXPECT_EQ(cost.result, 0);
+    const long planeKb = (long)side * side / 1024;
+    EXPECT_LT(cost.peakGrowthKb, planeKb * 11 / 10 + 4096) << "plane " << planeKb << " KB";
+}
+
+TEST(HostileFiles, PixelLimitIsASetting) {
+    const std::string path = scratch_path("limit.tif");
+    ASSERT_TRUE(write_tiff(path, pattern_picture(40, 30, 1, 256), TiffOptions{}));
+    const struct {
+        const char *value;
+        int64_t limit;
+        int want;
+    } cases[] = {
+        {"1200", 1200, 0},               // exactly the picture
+        {"1199", 1199, 6202 * 256 + 12}, // one pixel short
+        {"junk", 1 << 28, 0},            // not a number: the default
+        {"0", 1 << 28, 0},               // out of range: the default
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv("TSV_MAX_PIXELS", c.value, 1);
+        EXPECT_EQ(svr_image_pixel_limit(), c.limit);
+        EXPECT_EQ(read_picture(path), c.want);
+    }
+    unsetenv("TSV_MAX_PIXELS");
+}
