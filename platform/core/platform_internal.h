@@ -146,6 +146,8 @@ bool plat_test_failure_due(int what);
 const PlatResources *plat_module_resources(PlatModule *module);
 
 bool plat_window_is_live(const PlatWindow *w);
+/* The backend reports that the system gave a window the focus (activation without raising). */
+void plat_window_focused(PlatWindow *window);
 const std::vector<PlatWindow *> &plat_windows();
 void plat_window_resize_client(PlatWindow *w);
 void plat_windows_reset();

@@ -299,13 +299,23 @@ void plat_window_move(PlatWindow *window, int x, int y, int width, int height) {
     }
 }
 
-void plat_window_activate(PlatWindow *window) {
+static void make_active(PlatWindow *window, bool raise) {
     if (!plat_window_is_live(window) || g_active == window) return;
     PlatWindow *previous = g_active;
     g_active = window;
     if (plat_window_is_live(previous)) previous->proc(previous, PLAT_MSG_ACTIVATE, 0, 0);
-    plat_ops().window_activate(window);
+    if (raise) plat_ops().window_activate(window);
     window->proc(window, PLAT_MSG_ACTIVATE, 1, 0);
+}
+
+void plat_window_activate(PlatWindow *window) {
+    make_active(window, true);
+}
+
+// Raising a window that the system has just focused would ask for the focus again: with two
+// windows and no window manager, the two requests would chase each other for ever.
+void plat_window_focused(PlatWindow *window) {
+    make_active(window, false);
 }
 
 PlatWindow *plat_window_active(void) {

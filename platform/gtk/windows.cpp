@@ -71,7 +71,7 @@ gboolean on_motion(GtkWidget *, GdkEventMotion *e, gpointer data) {
 }
 
 gboolean on_focus(GtkWidget *, GdkEventFocus *, gpointer data) {
-    if (PlatWindow *w = live(data)) plat_window_activate(w);
+    if (PlatWindow *w = live(data)) plat_window_focused(w);
     return FALSE;
 }
 

@@ -27,7 +27,7 @@ class ViewerTest : public EditorTest {
     float Azimuth() const { return Angle(0); }
     float Elevation() const { return Angle(1); }
     float Fov() const { return Angle(3); }
-    // A press, moves in steps to (x1, y1), and a release of button (1 left, 3 right).
+    // A press, moves in steps to (x1, y1), and a release of button (PLAT_MK_...).
     void Drag(int button, int x0, int y0, int x1, int y1, int steps = 4) {
         plat_test_mouse_button(main(), button, 1, x0, y0);
         for (int i = 1; i <= steps; i++)
@@ -123,20 +123,20 @@ TEST_F(ViewerTest, DragsTurnTiltAndZoomAndTheReleaseRendersSmoothlyWhileSpritesR
     double s = fov / 60.0 * 560.0 / (w + h);
 
     // Left drag: horizontal turns, vertical tilts; the field of view stays.
-    Drag(1, 100, 100, 140, 100);
+    Drag(PLAT_MK_LBUTTON, 100, 100, 140, 100);
     EXPECT_NEAR(Azimuth(), 40 * s * 0.5, 1e-3);
-    Drag(1, 100, 100, 100, 80);
+    Drag(PLAT_MK_LBUTTON, 100, 100, 100, 80);
     EXPECT_NEAR(Elevation(), -0.25 * 20 * s, 1e-3); // dragging up looks up
     EXPECT_FLOAT_EQ(Fov(), fov);
     Key(PLAT_KEY_HOME);
 
     // Right drag: vertical zooms, the elevation stays; after it vertical drags tilt again.
-    Drag(3, 100, 100, 100, 130, 3);
+    Drag(PLAT_MK_RBUTTON, 100, 100, 100, 130, 3);
     EXPECT_NEAR(Fov(), fov * 1.1 * 1.1 * 1.1, 1e-3); // 10 pixels a step, 1 % each
     EXPECT_NEAR(Elevation(), 0, 1e-4);
     EXPECT_EQ(ctx()->app.lookMode, 1);
     fov = Fov();
-    Drag(1, 100, 100, 100, 110);
+    Drag(PLAT_MK_LBUTTON, 100, 100, 100, 110);
     EXPECT_FLOAT_EQ(Fov(), fov);
     EXPECT_NE(Elevation(), 0);
 
@@ -230,7 +230,7 @@ TEST_F(ViewerTest, StereoViewFollowsTheMainViewAndItsEyeOffset) {
 TEST_F(ViewerTest, OptionKeysFlipTheirFlagsAndTheMenus) {
     Key('L');
     EXPECT_EQ(ctx()->autoLevel, 1);
-    Drag(1, 100, 100, 100, 60); // auto-level keeps the view level through a tilt
+    Drag(PLAT_MK_LBUTTON, 100, 100, 100, 60); // auto-level keeps the view level through a tilt
     EXPECT_NEAR(Elevation(), 0, 1e-4);
     Key('L');
     EXPECT_EQ(ctx()->autoLevel, 0);
@@ -283,7 +283,7 @@ TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
     // A horizontal drag from the sprite turns the view and takes the sprite along, by the
     // same angle; a vertical one tilts both.
     float azimuth = Azimuth(), elevation = Elevation();
-    plat_test_mouse_button(main(), 1, 1, cx, cy);
+    plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 1, cx, cy);
     plat_test_mouse_move(main(), cx + 20, cy);
     Pump();
     EXPECT_EQ(cursor(), IDC_POINTING_HAND);
@@ -295,7 +295,7 @@ TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
     float tilted = Elevation() - elevation;
     EXPECT_NE(tilted, 0);
     EXPECT_NEAR(sprite->elevationAngle, 20 - tilted, 1e-3);
-    plat_test_mouse_button(main(), 1, 0, cx + 20, cy + 10);
+    plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 0, cx + 20, cy + 10);
     Pump();
     // The kernel's sprite follows the entry.
     SvrSprite *k = nullptr;
@@ -304,10 +304,10 @@ TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
     EXPECT_FLOAT_EQ(k->negElev, -sprite->elevationAngle);
 
     // With the right button held, a vertical drag resizes the sprite instead.
-    plat_test_mouse_button(main(), 3, 1, cx, cy);
+    plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 1, cx, cy);
     plat_test_mouse_move(main(), cx, cy + 10);
     Pump();
-    plat_test_mouse_button(main(), 3, 0, cx, cy + 10);
+    plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 0, cx, cy + 10);
     Pump();
     EXPECT_NEAR(sprite->size, 2 * (1 - 10 * 0.01), 1e-4);
     ctx()->hDlgSprite = nullptr;
@@ -341,11 +341,11 @@ TEST_F(ViewerTest, ADoubleClickOpensTheImageEditWindowAtTheSideUnderThePoint) {
         }
         Pump();
     };
-    doubleClick(3, w * 3 / 4);
+    doubleClick(PLAT_MK_RBUTTON, w * 3 / 4);
     EXPECT_TRUE(ctx()->imageEditOpen);
     EXPECT_TRUE(plat_window_visible(ctx()->hImageEdit));
     EXPECT_EQ(ctx()->curImage, 1);
-    doubleClick(3, w / 4);
+    doubleClick(PLAT_MK_RBUTTON, w / 4);
     EXPECT_TRUE(ctx()->imageEditOpen); // it stays open
     EXPECT_EQ(ctx()->curImage, 0);
     EXPECT_TRUE(Checked(CMD_EDIT_IMAGES));

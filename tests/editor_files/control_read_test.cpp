@@ -4,6 +4,7 @@
 
 #include "pictures.h"
 #include "test_support.h"
+#include "tsvplat_test.h"
 
 #include <gtest/gtest.h>
 

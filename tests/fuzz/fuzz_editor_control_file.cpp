@@ -4,6 +4,7 @@
 
 #include "fuzz_pictures.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cstdint>
 #include <cstdio>

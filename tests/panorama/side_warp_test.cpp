@@ -7,6 +7,7 @@
 #include "images.h"
 #include "panorama/assembly.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
 
 #include <cmath>
 
