@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "app/dialog_templates.h"
 #include "app/menu_state.h"
 #include "app/resources.h"
 #include "test_pictures.h"
@@ -18,6 +19,8 @@ class ImageWindowsInEditor : public EditorTest {
         const int i = AddTestImage(ctx(), ELEM_SIDE, width, height);
         EXPECT_GE(i, 0);
         ctx()->docLoaded = 1;
+        ctx()->hasSides = 1;
+        ctx()->curSide = i;
         UpdateMenus(ctx());
         return &ctx()->images[i];
     }
@@ -143,4 +146,24 @@ TEST_F(ImageWindowsInEditor, TheFramesCloseButtonClosesAndUnchecksTheMenuItem) {
         EXPECT_TRUE(Choose(c.command)); // and opens again
         EXPECT_TRUE(plat_window_visible(ctx()->*c.window));
     }
+}
+
+TEST_F(ImageWindowsInEditor, AnEdgeDragShowsInTheEditSidesDialog) {
+    ImageEntry *side = StartWithSide(60, 40);
+    side->clipX = 10;
+    ASSERT_TRUE(Choose(CMD_EDIT_IMAGES));
+    ASSERT_TRUE(Choose(CMD_EDIT_SIDES));
+    PlatWindow *dlg = ctx()->hDlgSides;
+    ASSERT_NE(dlg, nullptr);
+    char text[32] = "";
+    plat_dialog_text(dlg, CTL_CLIPPED_WIDTH, text, sizeof text);
+    EXPECT_STREQ(text, "40");
+    PlatWindow *edit = ctx()->hImageEdit;
+    Mouse(edit, -1, 10, 20);
+    Mouse(edit, 1, 10, 20);
+    Mouse(edit, -1, 20, 20); // clip x 15 while the button is still down
+    plat_dialog_text(dlg, CTL_CLIPPED_WIDTH, text, sizeof text);
+    EXPECT_STREQ(text, "30");
+    Mouse(edit, 0, 20, 20);
+    EXPECT_EQ(side->clipX, 15);
 }
