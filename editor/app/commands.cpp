@@ -18,6 +18,8 @@
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
 #include "app/web_export.h"
+#include "compose/autostitch_dialog.h"
+#include "compose/balance_dialog.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
@@ -385,6 +387,12 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_BLEND:
         ToggleBlend(ctx);
+        break;
+    case CMD_AUTOSTITCH:
+        ToggleAutoStitch(ctx);
+        break;
+    case CMD_BALANCE:
+        ToggleBalance(ctx);
         break;
     case CMD_ACTIVATE_SPRITES:
         ToggleActivateSprites(ctx);

@@ -303,4 +303,9 @@ void CameraFromSide(CameraProperties *camera, float fovDegrees, int32_t width, i
 int32_t EntryWidth(const ImageEntry *entry);
 int32_t EntryHeight(const ImageEntry *entry);
 
+/* The limit when v is outside lo..hi, else v. */
+inline int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
 #endif

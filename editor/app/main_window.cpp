@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
+#include "compose/rebuild.h"
 #include "windows/image_edit.h"
 
 namespace {
@@ -58,6 +59,9 @@ int Buttons(uintptr_t state) {
 
 void RefreshPanorama(EditorContext *ctx) {
     if (!ctx->needsRebuild || !ctx->hPanorama) return;
+    RebuildPanorama(ctx);
+    if (ctx->blend && ctx->pDspyInfo) SvrSetColors(ctx->hPanorama, ctx->pDspyInfo);
+    if (ctx->blend) BlendPanorama(ctx);
     if (ctx->docLoaded) ctx->app.modified = 1;
     if (ctx->imageEditOpen) DisplayEditImage(ctx);
     if (ctx->showHotLinks)

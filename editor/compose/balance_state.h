@@ -2,6 +2,11 @@
 #define TSVEDIT_COMPOSE_BALANCE_STATE_H
 /* State of exposure balance, embedded in the EditorContext. */
 
-struct BalanceState {};
+#include <stdint.h>
+
+struct BalanceState {
+    int32_t current; /* the image the dialog shows, independent of curImage */
+    int32_t filling; /* the dialog is being filled: its change notices are ours */
+};
 
 #endif

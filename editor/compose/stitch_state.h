@@ -2,6 +2,27 @@
 #define TSVEDIT_COMPOSE_STITCH_STATE_H
 /* State of AutoStitch, embedded in the EditorContext. */
 
-struct StitchState {};
+#include <stdint.h>
+
+/* One row of the per-image table, indexed like the element table. */
+struct StitchImage {
+    float difference;      /* score of the last match; negative: none yet */
+    int32_t vRange;        /* vertical search range, 1..64 */
+    int32_t hRange;        /* horizontal search range, 1..64 */
+    int32_t patternWidth;  /* columns (rotation range of caps); below 1: the default */
+    int32_t patternHeight; /* rows; below 1: the default */
+};
+
+struct StitchState {
+    StitchImage table[32];
+    int32_t current; /* the image the dialog shows */
+    float lastDifference;
+    int32_t maxCycles; /* 0: 1000 */
+    int32_t running;   /* a search is under way: the dialog stays open */
+    int32_t stop;      /* Escape or Close asked a running search to end */
+    int32_t closing;   /* ... and the dialog closes when it has ended */
+    int32_t filling;   /* the dialog is being filled: its change notices are ours */
+    int64_t pumpedAt;  /* steady milliseconds when pending messages last ran; 0: never */
+};
 
 #endif

@@ -358,10 +358,6 @@ void DlgRedisplayEditImage(EditorContext *ctx) {
     if (ctx->imageEditOpen) DisplayEditImage(ctx);
 }
 
-int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 int32_t RoundAway(double v) {
     return (int32_t)(v < 0 ? -floor(-v + 0.5) : floor(v + 0.5));
 }

@@ -103,8 +103,6 @@ void DlgRebuild(EditorContext *ctx);
 /* Shows the current image again in the image edit window when it is open. */
 void DlgRedisplayEditImage(EditorContext *ctx);
 
-/* The limit when v is outside lo..hi, else v. */
-int32_t ClampInt(int32_t v, int32_t lo, int32_t hi);
 /* Rounds half away from zero. */
 int32_t RoundAway(double v);
 

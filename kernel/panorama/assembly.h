@@ -5,9 +5,18 @@
 
 #include "tsv32.h"
 
+// Where the editor's composition departs from the reader's warp: it rounds the first and
+// last panoramic rows of a side instead of truncating them, and copies 8-bit pixels (of
+// sides and caps) as they are; the panorama then takes the first side's colour map.
+struct SvrWarpOptions {
+    bool roundEnds = false;
+    bool rawIndices = false;
+};
+
 // Warps the plane `kind` of a side photograph into the panorama from azimuth `start`
 // (degrees) with left and right half-angles l and r (degrees). Composites, base 2400.
-SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float l, float r, int kind);
+SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float l, float r, int kind,
+                        const SvrWarpOptions &options = {});
 
 // Merges the colour map of the entries that `src`'s pixels use into `map` (`count`
 // entries). On success *outMap is a new block with *outCount entries (at most 128; the

@@ -92,13 +92,13 @@ struct Cap {
 };
 
 void prepare_cap(Cap &cap, const SvrImage *img, int kind, double capAngle, double l,
-                 const SvrPanorama *pano) {
+                 const SvrPanorama *pano, bool rawIndices) {
     cap.plane = plane_of(img, kind);
     if (!cap.plane.data) return;
     cap.hx = (cap.plane.nRows - 1) / 2.0;
     cap.hy = (cap.plane.rowLength - 1) / 2.0;
     cap.angle = pano->sideAngle * kDegToRad / 2 - l - kPi / 2 + capAngle * kDegToRad;
-    if (kind != SVR_PLANE_COLOR || cap.plane.pixelBytes != 1) return;
+    if (kind != SVR_PLANE_COLOR || cap.plane.pixelBytes != 1 || rawIndices) return;
     cap.translate = true;
     static const uint8_t kBlack[6] = {};
     const int colors = img->pColorMap ? std::min(img->nColors, 256) : 0;
@@ -201,10 +201,23 @@ SvrStatus create_plane(SvrPanorama *pano, SvrImage *pan, const SvrImage *side, i
     return SVR_OK;
 }
 
+// Without translation the indices keep the meaning of the side's own map.
+SvrStatus adopt_side_map(SvrPanorama *pano, SvrImage *pan, const SvrImage *side) {
+    const size_t bytes = (size_t)std::max(side->nColors, 0) * 6;
+    uint8_t *map = (uint8_t *)svr_calloc(bytes ? bytes : 6, 1);
+    if (!map) return svr_fail(2401, SVR_ERR_MEMORY);
+    if (bytes) memcpy(map, side->pColorMap, bytes);
+    if (pan->pColorMap != pano->pColorMap) svr_free(pan->pColorMap);
+    svr_free(pano->pColorMap);
+    pano->pColorMap = pan->pColorMap = map;
+    pano->nColors = pan->nColors = bytes ? side->nColors : 1;
+    return SVR_OK;
+}
+
 } // namespace
 
 SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float left, float right,
-                        int kind) {
+                        int kind, const SvrWarpOptions &options) {
     if (!side) return svr_fail(2406, SVR_ERR_MISSING);
     if (!pano || !pano->pPanImage) return svr_fail(2407, SVR_ERR_MISSING);
     if (!(left >= 0 && right >= 0 && left + right > 0 && left < 90 && right < 90) ||
@@ -239,13 +252,17 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
                                     std::floor(count + 0.5), src.pixelBytes);
         if (st) return st;
         if (kind == SVR_PLANE_COLOR) pano->sideAngle = 2 * left;
+        if (kind == SVR_PLANE_COLOR && pixelBytes == 1 && options.rawIndices) {
+            st = adopt_side_map(pano, pan, side);
+            if (st) return st;
+        }
     }
     const Plane dst = plane_of(pan, kind);
     if (!dst.data) return svr_fail(2407, SVR_ERR_MISSING);
 
     uint8_t table[256];
     if (kind == SVR_PLANE_COLOR) {
-        if (pixelBytes == 1) {
+        if (pixelBytes == 1 && !options.rawIndices) {
             if (adopt_panoramic_map(pano, pan)) return svr_fail(2403, SVR_ERR_COLOR_MERGE);
             uint8_t *merged = nullptr;
             int count = 0;
@@ -265,13 +282,14 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
     if (start >= extent) return SVR_OK;
     const bool toEnd = pano->maxAngle > 0 ? start + A >= extent : start + A > extent;
     auto row_at = [m](double v) { return (int)std::max(-(double)m, std::min((double)m, v)); };
-    const int first = row_at(m * (double)start / extent);
-    const int last = toEnd ? m : row_at(m * (start + A) / extent);
+    const double roundOff = options.roundEnds ? 0.5 : 0.0;
+    const int first = row_at(m * (double)start / extent + roundOff);
+    const int last = toEnd ? m : row_at(m * (start + A) / extent + roundOff);
     const double step = extent * kPi / (180.0 * m);
 
     Cap top, bottom;
-    prepare_cap(top, pano->pTopImage, kind, pano->topAngle, l, pano);
-    prepare_cap(bottom, pano->pBottomImage, kind, pano->bottomAngle, l, pano);
+    prepare_cap(top, pano->pTopImage, kind, pano->topAngle, l, pano, options.rawIndices);
+    prepare_cap(bottom, pano->pBottomImage, kind, pano->bottomAngle, l, pano, options.rawIndices);
     uint8_t fillAbove[4] = {}, fillBelow[4] = {};
     if (kind == SVR_PLANE_LINK) fillAbove[0] = kLinkAbove, fillBelow[0] = kLinkBelow;
 
@@ -290,7 +308,7 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
             const int y = !(yf > -1) ? -1 : yf >= H ? H : (int)yf; // NaN counts as above
             if (y >= 0 && y <= H - 1) {
                 const uint8_t *in = src.at(x, y);
-                if (kind == SVR_PLANE_COLOR && pixelBytes == 1)
+                if (kind == SVR_PLANE_COLOR && pixelBytes == 1 && !options.rawIndices)
                     *out = table[*in];
                 else
                     copy_pixel(out, in, pixelBytes);

@@ -1,5 +1,5 @@
-// The control-file examples of the format's manual page load as they say, so the
-// documentation cannot drift from the reader.
+// The control-file examples of the format's manual page load as they say and the
+// checker finds no error in them, so the documentation cannot drift from the reader.
 #include "programs.h"
 #include "test_support.h"
 
@@ -68,5 +68,9 @@ TEST(PanFormatPage, EveryExampleLoads) {
         ASSERT_NE(it, expect.end()) << "an example without an expectation";
         EXPECT_NE(run.out.find(it->second), std::string::npos) << run.out;
         EXPECT_EQ(run_tsvrender("info --sphere " + file, folder).exitCode, 0);
+        // Nor does the checker find a fault in them (a partial panorama may earn a warning).
+        const ToolRun check = run_tsvrender("check " + file, folder);
+        EXPECT_EQ(check.exitCode, 0) << check.out;
+        EXPECT_EQ(check.out.find("error:"), std::string::npos) << check.out;
     }
 }

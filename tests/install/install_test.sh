@@ -92,4 +92,15 @@ for page in $(find "$prefix/share/man" -type f); do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
+# The installed completion offers what the installed tool's help lists.
+complete_words() { # WORD... : the suggestions for the last word
+  PATH="$prefix/bin:$PATH" bash -c '
+    complete() { :; }
+    source "$0"
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _tsvrender; echo "${COMPREPLY[*]}"' \
+    "$prefix/share/bash-completion/completions/tsvrender" "$@"
+}
+[ "$(complete_words tsvrender che)" = check ] || fail "completion misses the check command"
+[ "$(complete_words tsvrender check --st)" = --strict ] || fail "completion misses --strict"
+[ "$(complete_words tsvrender decode x.tif --kind l)" = link ] || fail "completion misses --kind values"
 echo "install test passed"

@@ -35,6 +35,15 @@ ToolRun run_tsvrender(const std::string &arguments, const std::string &folder) {
     return ToolRun{exit_code(status), slurp(out), slurp(err)};
 }
 
+ToolRun run_tsvrender_on_terminal(const std::string &arguments, const std::string &folder) {
+    const std::string out = scratch_path("tool_terminal.txt");
+    std::string command = "script -qec \"" + std::string(TSVRENDER_PATH) + " " + arguments +
+                          "\" /dev/null >" + out + " 2>&1 </dev/null";
+    if (!folder.empty()) command = "cd " + folder + " && " + command;
+    const int status = system(command.c_str());
+    return ToolRun{exit_code(status), slurp(out), ""};
+}
+
 int run_tsvdemo(const std::string &arguments) {
     const std::string command = std::string(TSVDEMO_PATH) + " " + arguments + " >" +
                                 scratch_path("generator.out") + " 2>&1";

@@ -16,6 +16,10 @@ std::string slurp(const std::string &path);
 // Runs `tsvrender ARGUMENTS` (in `folder` when given) and collects its output.
 ToolRun run_tsvrender(const std::string &arguments, const std::string &folder = "");
 
+// Runs `tsvrender ARGUMENTS` on a pseudo-terminal (through script(1)), as a user at a
+// terminal would; stdout and stderr arrive together in `out`.
+ToolRun run_tsvrender_on_terminal(const std::string &arguments, const std::string &folder = "");
+
 // Runs `tsvdemo ARGUMENTS`; the exit code (output goes to a scratch file).
 int run_tsvdemo(const std::string &arguments);
 

@@ -28,7 +28,7 @@ TEST(Decode, WritesThePictureUprightAndPrintsTheRecord) {
     ASSERT_TRUE(write_tiff(tif, indices, o));
     const std::string png = scratch_path("turned.png");
 
-    ToolRun r = run_tsvrender("decode " + tif + " -o " + png);
+    ToolRun r = run_tsvrender("decode " + tif + " --depth 8 -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(read_png(png), through_palette(indices, 4));
     for (const char *field : {"\"width\": 11", "\"height\": 6", "\"rowLength\": 6", "\"nRows\": 11",
@@ -38,10 +38,13 @@ TEST(Decode, WritesThePictureUprightAndPrintsTheRecord) {
     EXPECT_EQ(r.out.front(), '{');
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1); // one object on one line
 
-    r = run_tsvrender("decode " + tif + " --depth 24 --sprite -o " + png);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(read_png(png), through_palette(indices, 4));
-    EXPECT_NE(r.out.find("\"bytesPerPixel\": 4"), std::string::npos) << r.out;
+    // True colour unless 8 bits are asked for, through either reader.
+    for (const char *reader : {"", " --sprite"}) {
+        r = run_tsvrender("decode " + tif + reader + " -o " + png);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(read_png(png), through_palette(indices, 4)) << reader;
+        EXPECT_NE(r.out.find("\"bytesPerPixel\": 4"), std::string::npos) << r.out;
+    }
 
     const Picture grey = pattern_picture(9, 5, 1, 256);
     const std::string depthTif = scratch_path("depth.tif");
@@ -55,10 +58,10 @@ TEST(Decode, WritesThePictureUprightAndPrintsTheRecord) {
     const std::string stream = encode_jpeg(pattern_picture(12, 8, 3, 256));
     const std::string jpg = scratch_path("photo.jpg");
     ASSERT_TRUE(write_file(jpg, stream));
-    r = run_tsvrender("decode " + jpg + " --depth 24 -o " + png);
+    r = run_tsvrender("decode " + jpg + " -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(read_png(png), jpeg_oracle(stream).picture);
-    r = run_tsvrender("decode " + jpg + " --ncolors 16 -o " + png);
+    r = run_tsvrender("decode " + jpg + " --depth 8 --ncolors 16 -o " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\"bytesPerPixel\": 1"), std::string::npos) << r.out;
 }
@@ -96,7 +99,7 @@ TEST(Decode, BadFilesExitOneAndBadArgumentsTwo) {
     ToolRun r = run_tsvrender("decode " + missing + " -o " + scratch_path("x.png"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("status 1587724"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory (status 12"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
 
     const std::string tif = scratch_path("ok.tif");

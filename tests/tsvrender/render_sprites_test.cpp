@@ -1,8 +1,9 @@
 // tsvrender render with sprites and highlighted hot areas, on the demo project.
 #include <gtest/gtest.h>
 
-#include "test_support.h"
 #include "programs.h"
+#include "project.h"
+#include "test_support.h"
 
 #include <cstdlib>
 
@@ -74,4 +75,25 @@ TEST(RenderSprites, HighlightTogglesTheHotAreas) {
     ToolRun r = run_tsvrender("render demo.pan --time -5 --sprites -o " + scratch_path("x.png"),
                               demo_project());
     EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(RenderSprites, AnglesBeyondTheIntegerRangeLeaveTheViewAlone) {
+    // Behaviour 100 places the sprite at window coordinates: 3e9 lies outside any window.
+    const std::string background = "begin_color\npan.tif panorama\nend\n";
+    const std::string far = write_control("begin_sprite\nbegin_color\n"
+                                          "sprite.tif 1 100 Azim=3e9 Elev=-3e9\n"
+                                          "sprite.tif 1 0 Azim=-3e9 Elev=0\nend\nend\n" +
+                                              background,
+                                          "far_sprites.pan");
+    const std::string plain = write_control(background, "no_sprites.pan");
+    Picture views[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string png = scratch_path("far" + std::to_string(i) + ".png");
+        const ToolRun r =
+            run_tsvrender("render '" + (i ? plain : far) + "' --sprites --size 64x48 -o " + png);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        views[i] = read_png(png);
+    }
+    ASSERT_EQ(views[0].width, 64);
+    EXPECT_EQ(views[0], views[1]);
 }

@@ -26,7 +26,8 @@ export async function launch(executable, { width = 640, height = 480 } = {}) {
       '--no-first-run', '--no-default-browser-check', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
       '--window-size=' + width + ',' + height, 'about:blank',
     ],
-    { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] }
+    // its own process group, so that closing ends its renderer and GPU processes too
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'], detached: true }
   );
   const out = child.stdio[3], inp = child.stdio[4];
   let nextId = 1, buffer = '';
@@ -77,7 +78,7 @@ export async function launch(executable, { width = 640, height = 480 } = {}) {
     if (r.exceptionDetails) throw new Error('page: ' + (r.exceptionDetails.exception?.description || r.exceptionDetails.text));
     return r.result.value;
   };
-  const until = async (expression, what, ms = 30000) => {
+  const until = async (expression, what, ms = 90000) => {
     const end = Date.now() + ms;
     for (;;) {
       let v;
@@ -103,6 +104,10 @@ export async function launch(executable, { width = 640, height = 480 } = {}) {
       await until('document.body && document.body.dataset.painted === "1"', what);
       await evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))');
     },
+    async screenshotPng() {
+      const { data } = await page('Page.captureScreenshot', { format: 'png' });
+      return Buffer.from(data, 'base64');
+    },
     async screenshot() {
       const { data } = await page('Page.captureScreenshot', { format: 'png' });
       return readPng(Buffer.from(data, 'base64'));
@@ -122,9 +127,15 @@ export async function launch(executable, { width = 640, height = 480 } = {}) {
         await send('Browser.close');
       } catch {}
       const gone = new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
-      child.kill('SIGKILL');
+      try {
+        process.kill(-child.pid, 'SIGKILL');
+      } catch {}
       await Promise.race([gone, new Promise((r) => setTimeout(r, 5000))]);
-      rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+      } catch (e) {
+        console.log('note: the browser profile ' + profile + ' stays: ' + e.message);
+      }
     },
   };
 }

@@ -184,3 +184,19 @@ std::string about_page() {
          "</ul>\n</body>\n</html>\n";
     return p;
 }
+
+std::string photo_name(int k) {
+    return "photo_" + std::to_string(k + 1) + ".jpg";
+}
+
+std::string photos_control_file() {
+    std::string f;
+    f += "# Eight photographs of the demo scene as a camera takes them: one every 45 degrees,\n"
+         "# each 60 degrees wide, exposed a little differently. TsvEdit trims the overlaps so\n"
+         "# that the sides close the circle; AutoStitch and Exposure Balance do the rest.\n";
+    f += "JpegDisplayBits=24\n\nbegin_background\n  begin_color\n";
+    for (int k = 0; k < kPhotoCount; ++k)
+        f += "    " + photo_name(k) + format(" %g", kPhotoAngle, 0) + "\n";
+    f += "  end\nend\n";
+    return f;
+}

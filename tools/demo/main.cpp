@@ -12,6 +12,7 @@
 #include "sprites.h"
 #include "writers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -91,6 +92,22 @@ void write_cylinder(const Scene &scene, Output &out) {
     write_link(out, "links_half.tif", links, true);
 }
 
+// The photographs for the editor, centred on azimuths 0, 45, ... 315.
+void write_photos(const Scene &scene, Output &out) {
+    const double half = kPhotoAngle / 2;
+    const int width = side_width(half, half, kSideFocal);
+    Cylinder cyl = cylinder_of_first_side(half, half, width, kSideHeight, 0);
+    for (int k = 0; k < kPhotoCount; ++k) {
+        double start = k * kPhotoStep - half;
+        if (start < 0) start += 360;
+        SideShot shot = side_shot(cyl, start, half, half, width, kSideHeight);
+        Picture p = render_picture(scene, width, kSideHeight, 1 / shot.focalX,
+                                   [&](double x, double y) { return side_ray(shot, x, y); });
+        for (uint8_t &c : p.rgb) c = (uint8_t)std::min(255.0, c * kPhotoExposure[k] + 0.5);
+        write_colour(out, photo_name(k), p);
+    }
+}
+
 void write_sphere(const Scene &scene, Output &out) {
     double pixel = 1 / ((kFaceSize - 1) / 2.0);
     for (int k = 0; k < 4; ++k) {
@@ -151,6 +168,7 @@ int main(int argc, char **argv) {
     scene_build(scene);
     write_cylinder(scene, out);
     write_sphere(scene, out);
+    write_photos(scene, out);
     write_sprites(out);
     out.done(write_wav(out.path("chime.wav"), kChimeRate, chime_samples()));
     out.done(write_bytes(out.path("tune.mid"), tune_midi()));
@@ -159,6 +177,7 @@ int main(int argc, char **argv) {
     out.done(write_bytes(out.path("partial.pan"), partial_control_file()));
     out.done(write_bytes(out.path("cube.pan"), cube_control_file(false)));
     out.done(write_bytes(out.path("cube8.pan"), cube_control_file(true)));
+    out.done(write_bytes(out.path("photos.pan"), photos_control_file()));
     if (!out.ok) {
         fprintf(stderr, "tsvdemo: the demo project in %s is incomplete\n", out.dir.c_str());
         return 1;

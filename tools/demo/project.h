@@ -37,6 +37,12 @@ constexpr double kCubeTopAngle = 90.0;
 constexpr int kSphereWidth = 2560, kSphereHeight = 1440;
 constexpr int kHalfLinkColumns = 750;
 
+// Photographs as a person shoots them for the editor: eight symmetric portrait shots, one
+// every 45 degrees, each 60 degrees wide, each exposed a little differently.
+constexpr int kPhotoCount = 8;
+constexpr double kPhotoStep = 45.0, kPhotoAngle = 60.0;
+constexpr double kPhotoExposure[kPhotoCount] = {1.0, 0.88, 1.1, 0.94, 1.14, 0.9, 1.05, 0.96};
+
 // The swallow sprite.
 constexpr double kBirdAzimuth = 200, kBirdElevation = 20;
 constexpr int kBirdFrames = 8, kBirdDelay = 8;
@@ -52,5 +58,8 @@ std::string partial_control_file();
 // The cube faces as 24-bit pictures, or as 8-bit pictures of few colours.
 std::string cube_control_file(bool eightBit);
 std::string about_page();
+// The photographs as a project the editor opens: its sides, uncomposed.
+std::string photos_control_file();
+std::string photo_name(int k); // photo_1.jpg ... photo_8.jpg
 
 #endif

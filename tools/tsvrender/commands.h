@@ -1,15 +1,40 @@
-// The subcommands of tsvrender. Each returns the process exit code:
-// 0 success, 1 a failed operation, 2 bad arguments.
+// The subcommands of tsvrender: one entry each in the table of commands.cpp, which
+// holds everything the help shows (synopsis, options with meaning, unit, default and
+// range, examples). Each command returns the process exit code: 0 success, 1 a failed
+// operation, 2 bad arguments.
 #ifndef TSVRENDER_COMMANDS_H
 #define TSVRENDER_COMMANDS_H
 
+#include "args.h"
+
+#include <cstdio>
+#include <string>
+
 struct Command {
     const char *name;
-    const char *usage;                 // one line, shown by `tsvrender help`
-    int (*run)(int argc, char **argv); // argv[0] is the subcommand
+    const char *summary;       // one line in the overview
+    const char *usage;         // synopsis lines, each after "tsvrender "
+    const char *description;   // what it does and prints
+    const OptionSpec *options; // terminated by a null name
+    const char *examples;      // lines, each after "tsvrender "
+    int (*run)(const Args &args);
 };
 
-// The table of subcommands, terminated by a null name (main.cpp).
+// The table, terminated by a null name.
 extern const Command kCommands[];
+
+const Command *find_command(const std::string &name);
+
+// The version line of --version.
+std::string version_text();
+
+void print_overview(FILE *out);
+void print_command_help(const Command &command, FILE *out);
+
+// "tsvrender CMD: WHY" and the command's synopsis on stderr; returns 2.
+int usage_error(const char *command, const std::string &why);
+
+// "tsvrender CMD: note: TEXT" on stderr, for options that change nothing.
+void note(const char *command, const std::string &text);
 
 #endif

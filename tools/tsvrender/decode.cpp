@@ -1,20 +1,19 @@
 // tsvrender decode: reads one plane of an image file through the kernel's readers,
-// writes it as a PNG in picture orientation and prints the image record as JSON.
-#include "cli.h"
+// writes it as a picture in picture orientation and prints the image record as JSON.
+#include "args.h"
+#include "commands.h"
+#include "json.h"
+#include "panorama_load.h"
+#include "picture_output.h"
+#include "status_text.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-const char kUsage[] = "usage: tsvrender decode FILE [--kind colour|depth|link] [--depth 8|24] "
-                      "[--ncolors N] [--sprite] [-o OUT.png]\n"
-                      "       tsvrender decode --panorama FILE.pan [--kind colour|depth|link] "
-                      "[--depth 8|24] [-o OUT.png]\n";
-
-int usage_error(const char *why) {
-    fprintf(stderr, "tsvrender decode: %s\n%s", why, kUsage);
-    return 2;
+int usage_error(const std::string &why) {
+    return ::usage_error("decode", why);
 }
 
 bool kind_from_name(const char *name, int &kind) {
@@ -39,16 +38,17 @@ std::vector<uint8_t> transposed_to_grey(const uint8_t *plane, int rowLength, int
     return grey;
 }
 
-bool write_plane(const SvrImage &img, int kind, const std::string &out) {
+bool write_plane(const SvrImage &img, int kind, const PictureTarget &target, std::string &error) {
     if (kind == SVR_PLANE_COLOR)
-        return write_png_rgb(out, img.nRows, img.rowLength,
+        return write_picture(target, img.nRows, img.rowLength, 3,
                              transposed_to_rgb(img.pColor, img.rowLength, img.nRows, img.stride,
-                                               img.bytesPerPixel, img.pColorMap, img.nColors));
+                                               img.bytesPerPixel, img.pColorMap, img.nColors),
+                             error);
     if (kind == SVR_PLANE_DEPTH)
-        return write_png_grey(out, img.nRows, img.rowLength,
-                              transposed_to_grey(img.pDepth, img.rowLength, img.nRows));
-    return write_png_grey(out, img.linkRows, img.linkRowLength,
-                          transposed_to_grey(img.pLink, img.linkRowLength, img.linkRows));
+        return write_picture(target, img.nRows, img.rowLength, 1,
+                             transposed_to_grey(img.pDepth, img.rowLength, img.nRows), error);
+    return write_picture(target, img.linkRows, img.linkRowLength, 1,
+                         transposed_to_grey(img.pLink, img.linkRowLength, img.linkRows), error);
 }
 
 void print_record(const char *file, const char *kindName, const SvrImage &img, int kind, int frames,
@@ -56,13 +56,14 @@ void print_record(const char *file, const char *kindName, const SvrImage &img, i
     const bool link = kind == SVR_PLANE_LINK;
     printf("{\"file\": %s, \"kind\": \"%s\", \"width\": %d, \"height\": %d, "
            "\"rowLength\": %d, \"nRows\": %d, \"bytesPerPixel\": %d, \"stride\": %d, "
-           "\"colorSize\": %d, \"nColors\": %d, \"depthBase\": %d, \"depthScale\": %g, "
-           "\"linkRowLength\": %d, \"linkRows\": %d, \"frames\": %d, \"rate\": %g, "
+           "\"colorSize\": %d, \"nColors\": %d, \"depthBase\": %d, \"depthScale\": %s, "
+           "\"linkRowLength\": %d, \"linkRows\": %d, \"frames\": %d, \"rate\": %s, "
            "\"output\": %s}\n",
            json_string(file).c_str(), kindName, link ? img.linkRows : img.nRows,
            link ? img.linkRowLength : img.rowLength, img.rowLength, img.nRows, img.bytesPerPixel,
-           img.stride, img.colorSize, img.nColors, img.depthBase, (double)img.depthScale,
-           img.linkRowLength, img.linkRows, frames, (double)rate, json_string(out).c_str());
+           img.stride, img.colorSize, img.nColors, img.depthBase,
+           json_number(img.depthScale).c_str(), img.linkRowLength, img.linkRows, frames,
+           json_number(rate).c_str(), json_string(out).c_str());
 }
 
 bool plane_empty(const SvrImage &img, int kind) {
@@ -71,55 +72,76 @@ bool plane_empty(const SvrImage &img, int kind) {
     return !img.pLink || img.linkRows <= 0 || img.linkRowLength <= 0;
 }
 
+// Writes the plane when asked to, prints the record; returns the exit code.
+int finish(const char *file, const char *kindName, const SvrImage &img, int kind, int frames,
+           float rate, const PictureTarget *target) {
+    int exitCode = 0;
+    std::string error;
+    if (target && plane_empty(img, kind)) {
+        fprintf(stderr, "tsvrender decode: %s: the %s plane is empty, no picture written\n", file,
+                kindName);
+        exitCode = 1;
+    } else if (target && !write_plane(img, kind, *target, error)) {
+        fprintf(stderr, "tsvrender decode: %s\n", error.c_str());
+        exitCode = 1;
+    }
+    // Standard output carries the picture itself.
+    if (!target || target->path != "-")
+        print_record(file, kindName, img, kind, frames, rate,
+                     exitCode == 0 && target ? target->path.c_str() : nullptr);
+    return exitCode;
+}
+
 // The assembled panoramic image of a control file (a cylindrical panorama).
-int decode_panorama(const char *file, const char *kindName, int kind, int depth, const char *out) {
+int decode_panorama(const char *file, const char *kindName, int kind, int depth,
+                    const PictureTarget *target) {
     SvrPanorama *pano = nullptr;
     SvrStatus status = open_panorama(file, 0, depth == 24, &pano);
     if (status != SVR_OK) {
-        report_failure(file, status);
-        if (pano) SvrDestroyPanorama(pano);
+        report_load_failure(file, status, 0);
+        SvrDestroyPanorama(pano);
         return 1;
     }
-    const SvrImage &img = *pano->pPanImage;
-    int exitCode = 0;
-    if (out && plane_empty(img, kind)) {
-        fprintf(stderr, "tsvrender: %s: the panorama has no %s plane, no picture written\n", file,
-                kindName);
-        exitCode = 1;
-    } else if (out && !write_plane(img, kind, out)) {
-        fprintf(stderr, "tsvrender: %s: cannot write the PNG file\n", out);
-        exitCode = 1;
-    }
-    print_record(file, kindName, img, kind, 1, 1.0f, exitCode == 0 ? out : nullptr);
+    int exitCode = finish(file, kindName, *pano->pPanImage, kind, 1, 1.0f, target);
     SvrDestroyPanorama(pano);
     return exitCode;
 }
 
 } // namespace
 
-int cmd_decode(int argc, char **argv) {
-    Args args;
-    if (!parse_args(argc, argv, {"sprite"}, args)) return usage_error("bad arguments");
-    for (const auto &o : args.options)
-        if (o.first != "kind" && o.first != "depth" && o.first != "ncolors" &&
-            o.first != "sprite" && o.first != "o" && o.first != "panorama")
-            return usage_error(("unknown option --" + o.first).c_str());
+int cmd_decode(const Args &args) {
     const char *panorama = args.get("panorama");
     if (args.positional.size() != (panorama ? 0u : 1u))
-        return usage_error(panorama ? "--panorama takes the control file"
+        return usage_error(panorama ? "--panorama takes the control file, no other file"
                                     : "one image file expected");
     const char *file = panorama ? panorama : args.positional[0].c_str();
 
     const char *kindName = args.get("kind") ? args.get("kind") : "colour";
     int kind = SVR_PLANE_COLOR;
-    if (!kind_from_name(kindName, kind)) return usage_error("--kind is colour, depth or link");
-    long depth = 8, ncolors = 80;
+    if (!kind_from_name(kindName, kind))
+        return usage_error(bad_value(args, "kind", "colour, depth or link"));
+    long depth = 24, ncolors = 80, quality = 90;
     if (args.has("depth") &&
         (!parse_int(args.get("depth"), 8, 24, depth) || (depth != 8 && depth != 24)))
-        return usage_error("--depth is 8 or 24");
+        return usage_error(bad_value(args, "depth", "8 or 24"));
     if (args.has("ncolors") && !parse_int(args.get("ncolors"), 8, 256, ncolors))
-        return usage_error("--ncolors is 8 to 256");
-    const char *out = args.get("o");
+        return usage_error(bad_value(args, "ncolors", "a palette size from 8 to 256"));
+    if (args.has("quality") && !parse_int(args.get("quality"), 1, 100, quality))
+        return usage_error(bad_value(args, "quality", "a JPEG quality from 1 to 100"));
+    PictureTarget target;
+    std::string error;
+    if (args.get("o") && !picture_target(args.get("o"), (int)quality, target, error))
+        return usage_error(error);
+    const PictureTarget *out = args.get("o") ? &target : nullptr;
+    if (args.has("quality") && (!out || target.format != PictureFormat::kJpeg))
+        note("decode", "--quality applies to JPEG output only: it has no effect here");
+    if (kind != SVR_PLANE_COLOR && (args.has("depth") || args.has("ncolors")))
+        note("decode", "--depth and --ncolors apply to the colour plane: they have no effect on "
+                       "the " +
+                           std::string(kindName) + " plane");
+    else if (depth == 24 && args.has("ncolors"))
+        note("decode", "--ncolors sizes the palette of an 8-bit picture: it has no effect "
+                       "without --depth 8");
     if (panorama) return decode_panorama(panorama, kindName, kind, (int)depth, out);
 
     SvrImage img{};
@@ -134,19 +156,11 @@ int cmd_decode(int argc, char **argv) {
         SvrImageFree(&img);
         return 1;
     }
-    int exitCode = 0;
-    if (out) {
-        const bool empty = kind == SVR_PLANE_LINK ? img.linkRows <= 0 || img.linkRowLength <= 0
-                                                  : img.nRows <= 0 || img.rowLength <= 0;
-        if (empty) {
-            fprintf(stderr, "tsvrender: %s: the plane is empty, no picture written\n", file);
-            exitCode = 1;
-        } else if (!write_plane(img, kind, out)) {
-            fprintf(stderr, "tsvrender: %s: cannot write the PNG file\n", out);
-            exitCode = 1;
-        }
-    }
-    print_record(file, kindName, img, kind, frames, rate, exitCode == 0 ? out : nullptr);
+    if (kind == SVR_PLANE_COLOR && depth == 8 && img.bytesPerPixel == 4)
+        note("decode", std::string(file) +
+                           " is a true-colour picture that the reader keeps at 24 bits: "
+                           "--depth 8 has no effect on it");
+    int exitCode = finish(file, kindName, img, kind, frames, rate, out);
     SvrImageFree(&img);
     return exitCode;
 }

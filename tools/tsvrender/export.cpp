@@ -2,8 +2,12 @@
 // viewer script, the panorama's planes as tiles, caps, sphere map, sprites, and the link
 // values (pages, sounds and music copied beside; panoramas they name exported beside it
 // with --follow). "@EXTERNAL" commands are never exported: a page must not run programs.
-#include "cli.h"
+#include "args.h"
+#include "commands.h"
 #include "export_planes.h"
+#include "json.h"
+#include "panorama_load.h"
+#include "status_text.h"
 #include "web_assets.h"
 
 #include <sys/stat.h>
@@ -69,7 +73,8 @@ std::string write_tiles(Output &out, const SvrImage &img, const uint8_t *colorMa
         }
     return "{\"width\": " + std::to_string(W) + ", \"height\": " + std::to_string(H) +
            ", \"tile\": " + std::to_string(T) + ", \"cols\": " + std::to_string(cols) +
-           ", \"rows\": " + std::to_string(rows) + ", \"prefix\": \"" + prefix + "\"}";
+           ", \"rows\": " + std::to_string(rows) + ", \"prefix\": \"" + prefix +
+           "\", \"aux\": " + (withAux ? "true" : "false") + "}";
 }
 
 std::string cap_json(Output &out, const SvrImage *cap, const uint8_t *colorMap,
@@ -129,8 +134,10 @@ std::string links_json(Output &out, const SvrPanorama *pano, const std::string &
             if (word.empty() || text.find("@AUTOLOAD") != std::string::npos) return;
             const fs::path source = base / word;
             if (!safe_relative(word) || !fs::is_regular_file(source)) {
-                fprintf(stderr, "tsvrender export: %s: link %d: %s is not a file of the project; "
-                        "left out\n", file.c_str(), id, word.c_str());
+                fprintf(stderr,
+                        "tsvrender export: %s: link %d: %s is not a file of the project; "
+                        "left out\n",
+                        file.c_str(), id, word.c_str());
                 return;
             }
             std::error_code e;
@@ -145,8 +152,9 @@ std::string links_json(Output &out, const SvrPanorama *pano, const std::string &
             }
             files += std::string(", \"") + key + "\": " + json_string(("media/" + word).c_str());
         };
-        copy_word(".htm", ".HTM", text.find("html") != std::string::npos ||
-                                      text.find("HTML") != std::string::npos, "page");
+        copy_word(".htm", ".HTM",
+                  text.find("html") != std::string::npos || text.find("HTML") != std::string::npos,
+                  "page");
         copy_word(".wav", ".WAV", false, "sound");
         copy_word(".mid", ".MID", false, "music");
         std::string pan = word_ending(words, ".pan", false);
@@ -184,8 +192,7 @@ std::string sprites_json(Output &out, SvrPanorama *pano) {
     std::string json = "[";
     for (int i = 0; i < SVR_MAX_SPRITES; ++i) {
         SvrSprite *s = nullptr;
-        if (SvrSpritePointer(pano, i, &s) != SVR_OK || !s || !s->pFrames ||
-            !s->pFrames->pColor)
+        if (SvrSpritePointer(pano, i, &s) != SVR_OK || !s || !s->pFrames || !s->pFrames->pColor)
             continue;
         const SvrImage &f = *s->pFrames;
         const std::string name = "sprite_" + std::to_string(i);
@@ -223,7 +230,7 @@ int export_panorama(const std::string &file, const std::string &dir, const Expor
     SvrPanorama *pano = nullptr;
     SvrStatus status = open_panorama(file.c_str(), job.mode, true, &pano);
     if (status != SVR_OK) {
-        report_failure(file.c_str(), status);
+        report_load_failure(file.c_str(), status, job.mode);
         SvrDestroyPanorama(pano);
         return 1;
     }
@@ -236,13 +243,13 @@ int export_panorama(const std::string &file, const std::string &dir, const Expor
         return 1;
     }
     const SvrImage *pan = pano->pPanImage;
-    std::string json = "{\"format\": 1, \"source\": " +
-                       json_string(fs::path(file).filename().c_str()) + ", \"mode\": \"" +
-                       (pano->pSphere ? "sphere" : "cylinder") + "\"";
-    json += ", \"maxAngle\": " + num(pano->maxAngle) + ", \"validHeight\": " +
-            std::to_string(pano->validHeight) + ", \"sideAngle\": " + num(pano->sideAngle) +
-            ", \"topAngle\": " + num(pano->topAngle) + ", \"bottomAngle\": " +
-            num(pano->bottomAngle);
+    std::string json =
+        "{\"format\": 1, \"source\": " + json_string(fs::path(file).filename().c_str()) +
+        ", \"mode\": \"" + (pano->pSphere ? "sphere" : "cylinder") + "\"";
+    json += ", \"maxAngle\": " + num(pano->maxAngle) +
+            ", \"validHeight\": " + std::to_string(pano->validHeight) +
+            ", \"sideAngle\": " + num(pano->sideAngle) + ", \"topAngle\": " + num(pano->topAngle) +
+            ", \"bottomAngle\": " + num(pano->bottomAngle);
     if (pan) {
         json += ", \"paintLevel\": " + std::to_string(pan->paintLevel) +
                 ", \"chromaKey\": " + std::to_string(pan->chromaKey) + ", \"keys\": [" +
@@ -271,11 +278,12 @@ int export_panorama(const std::string &file, const std::string &dir, const Expor
             json += ", \"linkPlane\": " + write_tiles(out, links, nullptr, "link", job, true);
         }
     } else {
-        json += ", \"panorama\": " + write_tiles(out, *pan, pano->pColorMap, "pan", job, true);
+        json += ", \"panorama\": " + write_tiles(out, *pan, pano->pColorMap, "pan", job,
+                                                  pan->pLink || pan->pDepth);
         json += ", \"hasDepth\": " + std::string(pan->pDepth ? "true" : "false");
         json += ", \"top\": " + cap_json(out, pano->pTopImage, pano->pColorMap, "top", job);
-        json += ", \"bottom\": " +
-                cap_json(out, pano->pBottomImage, pano->pColorMap, "bottom", job);
+        json +=
+            ", \"bottom\": " + cap_json(out, pano->pBottomImage, pano->pColorMap, "bottom", job);
     }
     json += ", \"sprites\": " + sprites_json(out, pano);
     json += ", \"links\": " + links_json(out, pano, file, job, done, root) + "}";
@@ -296,33 +304,26 @@ int export_panorama(const std::string &file, const std::string &dir, const Expor
 
 } // namespace
 
-int cmd_export(int argc, char **argv) {
-    Args args;
-    if (!parse_args(argc, argv, {"sphere", "follow"}, args)) return 2;
+int cmd_export(const Args &args) {
     ExportJob job;
     job.mode = args.has("sphere") ? 1 : 0;
     job.follow = args.has("follow");
     long v = 0;
-    if (const char *q = args.get("quality")) {
-        if (!parse_int(q, 1, 100, v)) {
-            fprintf(stderr, "tsvrender export: --quality takes a whole number from 1 to 100\n");
-            return 2;
-        }
+    if (args.has("quality")) {
+        if (!parse_int(args.get("quality"), 1, 100, v))
+            return usage_error("export",
+                               bad_value(args, "quality", "a JPEG quality from 1 to 100"));
         job.quality = (int)v;
     }
-    if (const char *t = args.get("tile")) {
-        if (!parse_int(t, 256, 4096, v)) {
-            fprintf(stderr, "tsvrender export: --tile takes a whole number from 256 to 4096\n");
-            return 2;
-        }
+    if (args.has("tile")) {
+        if (!parse_int(args.get("tile"), 256, 4096, v))
+            return usage_error("export",
+                               bad_value(args, "tile", "a tile size from 256 to 4096 pixels"));
         job.tile = (int)v;
     }
     const char *dir = args.get("o");
-    if (args.positional.size() != 1 || !dir) {
-        fprintf(stderr, "usage: tsvrender export FILE.pan -o FOLDER [--sphere] [--follow] "
-                        "[--quality Q] [--tile N]\n");
-        return 2;
-    }
+    if (args.positional.size() != 1) return usage_error("export", "one control file expected");
+    if (!dir) return usage_error("export", "-o FOLDER is required");
     Exported done;
     std::error_code e;
     fs::create_directories(dir, e);

@@ -26,8 +26,7 @@ int32_t row_bytes(const SvrImage &img) {
 }
 
 std::string base64(const std::vector<uint8_t> &bytes) {
-    static const char digits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
@@ -41,8 +40,7 @@ std::string base64(const std::vector<uint8_t> &bytes) {
         out += digits[v >> 18], out += digits[v >> 12 & 63], out += "==";
     } else if (i + 2 == bytes.size()) {
         uint32_t v = bytes[i] << 16 | bytes[i + 1] << 8;
-        out += digits[v >> 18], out += digits[v >> 12 & 63], out += digits[v >> 6 & 63],
-            out += '=';
+        out += digits[v >> 18], out += digits[v >> 12 & 63], out += digits[v >> 6 & 63], out += '=';
     }
     return out;
 }
@@ -76,11 +74,13 @@ std::vector<uint8_t> encode_jpeg(const WebPicture &picture, int quality) {
         cinfo.in_color_space = JCS_RGB;
         jpeg_set_defaults(&cinfo);
         jpeg_set_quality(&cinfo, quality, TRUE);
-        for (int c = 0; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = 1, cinfo.comp_info[c].v_samp_factor = 1;
+        for (int c = 0; c < 3; ++c)
+            cinfo.comp_info[c].h_samp_factor = 1, cinfo.comp_info[c].v_samp_factor = 1;
         jpeg_start_compress(&cinfo, TRUE);
         std::vector<uint8_t> row(picture.width * 3);
         while (cinfo.next_scanline < cinfo.image_height) {
-            const uint8_t *src = &picture.pixels[(size_t)cinfo.next_scanline * picture.width * picture.channels];
+            const uint8_t *src =
+                &picture.pixels[(size_t)cinfo.next_scanline * picture.width * picture.channels];
             for (int x = 0; x < picture.width; ++x)
                 memcpy(&row[x * 3], src + x * picture.channels, 3);
             JSAMPROW rows[1] = {row.data()};
@@ -167,7 +167,8 @@ WebPicture sphere_face(const uint8_t *table, int n, int bytesPerPixel, const uin
 WebPicture sphere_depth_face(const uint8_t *table, int n) {
     WebPicture t{n, n, 3, std::vector<uint8_t>((size_t)n * n * 3)};
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j) t.pixels[((size_t)i * n + j) * 3 + 1] = table[(size_t)i * (i + 1) / 2 + j];
+        for (int j = 0; j <= i; ++j)
+            t.pixels[((size_t)i * n + j) * 3 + 1] = table[(size_t)i * (i + 1) / 2 + j];
     return t;
 }
 

@@ -1,24 +1,15 @@
 // tsvrender info: loads a control file (or a single panoramic image) with the kernel's
 // reader and prints the panorama record as one JSON object.
-#include "cli.h"
+#include "args.h"
+#include "commands.h"
+#include "json.h"
+#include "panorama_load.h"
+#include "status_text.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-const char kUsage[] = "usage: tsvrender info FILE.pan [--sphere] [--depth 8|24]\n";
-
-int usage_error(const char *why) {
-    fprintf(stderr, "tsvrender info: %s\n%s", why, kUsage);
-    return 2;
-}
-
-std::string number(double v) {
-    char text[64];
-    snprintf(text, sizeof text, "%.9g", v);
-    return text;
-}
 
 std::string image_json(const SvrImage *img) {
     if (!img) return "null";
@@ -39,7 +30,7 @@ std::string image_json(const SvrImage *img) {
         s += "{\"rowLength\": " + std::to_string(img->rowLength) +
              ", \"nRows\": " + std::to_string(img->nRows) +
              ", \"depthBase\": " + std::to_string(img->depthBase) +
-             ", \"depthScale\": " + number(img->depthScale) + "}";
+             ", \"depthScale\": " + json_number(img->depthScale) + "}";
     else
         s += "null";
     s += ", \"link\": ";
@@ -66,10 +57,10 @@ std::string sprite_json(int slot, const SvrSprite *s) {
            ", \"behavior\": " + std::to_string(s->behavior) +
            ", \"isVideo\": " + std::to_string(s->isVideo) +
            ", \"videoRewind\": " + std::to_string(s->videoRewind) +
-           ", \"rate\": " + number(s->rate) + ", \"azim\": " + number(s->azim) +
-           ", \"negElev\": " + number(s->negElev) + ", \"size\": " + number(s->size) +
-           ", \"timeBase\": " + std::to_string(s->timeBase) + ", \"dist\": " + number(s->dist) +
-           ", \"frames\": " + image_json(s->pFrames) + "}";
+           ", \"rate\": " + json_number(s->rate) + ", \"azim\": " + json_number(s->azim) +
+           ", \"negElev\": " + json_number(s->negElev) + ", \"size\": " + json_number(s->size) +
+           ", \"timeBase\": " + std::to_string(s->timeBase) +
+           ", \"dist\": " + json_number(s->dist) + ", \"frames\": " + image_json(s->pFrames) + "}";
 }
 
 void print_panorama(const char *file, const SvrPanorama *p) {
@@ -79,9 +70,11 @@ void print_panorama(const char *file, const SvrPanorama *p) {
     s += ",\n \"top\": " + image_json(p->pTopImage);
     s += ",\n \"bottom\": " + image_json(p->pBottomImage);
     s += ",\n \"bytesPerPixel\": " + std::to_string(p->bytesPerPixel) +
-         ", \"nColors\": " + std::to_string(p->nColors) + ", \"maxAngle\": " + number(p->maxAngle) +
-         ", \"sideAngle\": " + number(p->sideAngle) + ", \"topAngle\": " + number(p->topAngle) +
-         ", \"bottomAngle\": " + number(p->bottomAngle) +
+         ", \"nColors\": " + std::to_string(p->nColors) +
+         ", \"maxAngle\": " + json_number(p->maxAngle) +
+         ", \"sideAngle\": " + json_number(p->sideAngle) +
+         ", \"topAngle\": " + json_number(p->topAngle) +
+         ", \"bottomAngle\": " + json_number(p->bottomAngle) +
          ", \"validHeight\": " + std::to_string(p->validHeight) +
          ", \"lastLinkId\": " + std::to_string(p->lastLinkId);
     if (p->pSphere)
@@ -109,24 +102,20 @@ void print_panorama(const char *file, const SvrPanorama *p) {
 
 } // namespace
 
-int cmd_info(int argc, char **argv) {
-    Args args;
-    if (!parse_args(argc, argv, {"sphere"}, args)) return usage_error("bad arguments");
-    for (const auto &o : args.options)
-        if (o.first != "sphere" && o.first != "depth")
-            return usage_error(("unknown option --" + o.first).c_str());
-    if (args.positional.size() != 1) return usage_error("one control file expected");
+int cmd_info(const Args &args) {
+    if (args.positional.size() != 1) return usage_error("info", "one control file expected");
     long depth = 24;
     if (args.has("depth") &&
         (!parse_int(args.get("depth"), 8, 24, depth) || (depth != 8 && depth != 24)))
-        return usage_error("--depth is 8 or 24");
+        return usage_error("info", bad_value(args, "depth", "8 or 24"));
     const char *file = args.positional[0].c_str();
+    const int mode = args.has("sphere") ? 1 : 0;
 
     SvrPanorama *pano = nullptr;
-    SvrStatus status = open_panorama(file, args.has("sphere") ? 1 : 0, depth == 24, &pano);
+    SvrStatus status = open_panorama(file, mode, depth == 24, &pano);
     if (status != SVR_OK) {
-        report_failure(file, status);
-        if (pano) SvrDestroyPanorama(pano);
+        report_load_failure(file, status, mode);
+        SvrDestroyPanorama(pano);
         return 1;
     }
     print_panorama(file, pano);

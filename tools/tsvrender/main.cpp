@@ -1,56 +1,57 @@
 // tsvrender: the kernel's command-line front end.
-#include "cli.h"
 #include "commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-
-int cmd_version(int argc, char **argv);
-int cmd_decode(int argc, char **argv);
-int cmd_info(int argc, char **argv);
-int cmd_pick(int argc, char **argv);
-int cmd_render(int argc, char **argv);
-int cmd_export(int argc, char **argv);
-
-const Command kCommands[] = {
-    {"version", "version", cmd_version},
-    {"decode",
-     "decode FILE [--kind colour|depth|link] [--depth 8|24] [--ncolors N] [--sprite] [-o OUT.png]\n"
-     "  tsvrender decode --panorama FILE.pan [--kind colour|depth|link] [--depth 8|24] "
-     "[-o OUT.png]",
-     cmd_decode},
-    {"info", "info FILE.pan [--sphere] [--depth 8|24]", cmd_info},
-    {"pick", "pick FILE (--az A --el E | --x X --y Y --size WxH [--az A] [--el E] [--fov F])",
-     cmd_pick},
-    {"render",
-     "render FILE [--az A] [--el E] [--fov F] [--size WxH] [--antialias] [--motion-blur]\n"
-     "  [--stereo OFFSET] [--8bit] [--views N] [--sprites] [--time MS] [--highlight [ID]]\n"
-     "  [--sphere [--twist T]] -o OUT.png",
-     cmd_render},
-    {"export", "export FILE.pan -o FOLDER [--sphere] [--follow] [--quality Q] [--tile N]",
-     cmd_export},
-    {nullptr, nullptr, nullptr},
-};
-
-int cmd_version(int, char **) {
-    SvrVersionRecord v = SvrVersion();
-    printf("{\"kernel\": \"%d.%d.%d.%d\"}\n", v.major, v.minor, v.release, v.build);
-    return 0;
-}
-
-static void print_usage(FILE *out) {
-    fprintf(out, "usage: tsvrender COMMAND [ARGS]\n");
-    for (const Command *c = kCommands; c->name; ++c) fprintf(out, "  tsvrender %s\n", c->usage);
-}
+#include <vector>
 
 int main(int argc, char **argv) {
-    if (argc < 2 || strcmp(argv[1], "help") == 0 || strcmp(argv[1], "--help") == 0) {
-        print_usage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    // A script must never wait for a click on a message box: the kernel's warnings go
+    // to stderr unless the caller asks for a display.
+    setenv("TSV_PLATFORM", "headless", 0);
+
+    if (argc < 2) {
+        print_overview(stderr);
+        return 2;
     }
-    for (const Command *c = kCommands; c->name; ++c)
-        if (strcmp(argv[1], c->name) == 0) return c->run(argc - 1, argv + 1);
-    fprintf(stderr, "tsvrender: unknown command '%s'\n", argv[1]);
-    print_usage(stderr);
-    return 2;
+    const std::string first = argv[1];
+    if (first == "-h" || first == "--help" || (first == "help" && argc == 2)) {
+        print_overview(stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        printf("%s\n", version_text().c_str());
+        return 0;
+    }
+    const bool helpFor = first == "help";
+    const std::string name = helpFor ? argv[2] : first;
+    const Command *command = find_command(name);
+    if (!command) {
+        std::vector<std::string> names;
+        for (const Command *c = kCommands; c->name; ++c) names.push_back(c->name);
+        const std::string near = closest_name(name, names);
+        const std::string hint = near.empty() ? "" : " Did you mean '" + near + "'?";
+        if (name[0] == '-')
+            fprintf(stderr, "tsvrender: unknown option '%s': a command comes first.\n",
+                    name.c_str());
+        else
+            fprintf(stderr, "tsvrender: '%s' is not a tsvrender command.%s\n", name.c_str(),
+                    hint.c_str());
+        fprintf(stderr, "Run 'tsvrender --help' for the list of commands.\n");
+        return 2;
+    }
+    if (helpFor) {
+        print_command_help(*command, stdout);
+        return 0;
+    }
+    Args args;
+    std::string error;
+    if (!parse_args(argc - 1, argv + 1, command->options, args, error))
+        return usage_error(command->name, error);
+    if (args.help) {
+        print_command_help(*command, stdout);
+        return 0;
+    }
+    return command->run(args);
 }

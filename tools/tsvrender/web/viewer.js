@@ -33,16 +33,16 @@
       document.head.appendChild(s);
     });
   }
+  // Decoded off the main thread and without colour management: link ids and depths are
+  // bytes that must arrive unchanged.
   function picture(name) {
-    return asset(name).then(
-      (uri) =>
-        new Promise((resolve, reject) => {
-          const img = new Image();
-          img.onload = () => resolve(img);
-          img.onerror = () => reject(new Error('cannot decode ' + name));
-          img.src = uri;
-        })
-    );
+    return asset(name)
+      .then((uri) => fetch(uri))
+      .then((r) => r.blob())
+      .then((blob) => createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' }))
+      .catch((e) => {
+        throw new Error('cannot decode ' + name + ': ' + e.message);
+      });
   }
   function pixelsOf(img) {
     const c = document.createElement('canvas');
@@ -348,7 +348,7 @@ precision highp float; precision highp int; precision highp sampler2DArray; prec
   const CYL = HEAD + `
 uniform isampler2D colInt; uniform sampler2D colFloat; uniform sampler2D flags;
 uniform sampler2DArray panC, panA, topC, topA, botC, botA;
-uniform int H, M, tile, cols, highlight, panDepth;
+uniform int H, M, tile, highlight, panDepth;
 uniform int hasTop, hasBot, topTile, topCols, botTile, botCols, topDepth, botDepth, topLink, botLink;
 uniform vec4 topGeo, botGeo; uniform float a, dr, psiTop, psiBot;
 layout(location = 0) out vec4 color; layout(location = 1) out vec4 aux;
@@ -372,7 +372,7 @@ void main() {
   if (j >= above && j < above + count) {
     int dv = texelFetch(colInt, ivec2(x, 1), 0).x;
     int m = (w.w + (j - above) * dv) >> 16;
-    ivec3 k = at(w.x, m, tile, cols);
+    ivec3 k = ivec3(w.x % tile, m % tile, m / tile); // the layers of this tile column
     vec4 c = texelFetch(panC, k, 0), ax = texelFetch(panA, k, 0);
     int link = int(ax.r * 255.0 + 0.5);
     if (highlight != 0 && texelFetch(flags, ivec2(link, 0), 0).r > 0.5)
@@ -794,13 +794,26 @@ void main() {
     let fbo = null, colourTex = null, auxTex = null, W = 0, H = 0;
     const flags = tex2D(gl, 256, 1, gl.R8, gl.RED, gl.UNSIGNED_BYTE, linkFlags(P, state));
     const planes = {};
+    const missing = texArray(gl, 1, 1); // reads as zeros: no link, no depth, black
     const plane = (key, tiles, withAux) => {
       const t = tileGrid(tiles);
       if (t.layers > R.maxLayers || t.tile > R.maxSize) throw new Error('the panorama needs more texture layers than this browser has');
       planes[key] = { t, prefix: tiles.prefix, c: texArray(gl, t.tile, t.layers), a: withAux ? texArray(gl, t.tile, t.layers) : null, done: new Set() };
     };
+    // The panoramic plane: one texture array per tile column, made when its first tile
+    // arrives, so that a huge panorama costs the browser only what has been loaded.
+    const columnPlane = (tiles) => {
+      const t = tileGrid(tiles);
+      if (t.rows > R.maxLayers || t.tile > R.maxSize) throw new Error('the panorama needs more texture layers than this browser has');
+      planes.pan = { t, prefix: tiles.prefix, column: [], done: new Set() };
+      planes.pan.ensure = (tx) =>
+        (planes.pan.column[tx] = planes.pan.column[tx] || {
+          c: texArray(gl, t.tile, t.rows),
+          a: tiles.aux ? texArray(gl, t.tile, t.rows) : missing,
+        });
+    };
     if (cylinder) {
-      plane('pan', P.panorama, true);
+      columnPlane(P.panorama);
       if (P.top) plane('top', P.top.tiles, P.top.hasDepth);
       if (P.bottom) plane('bottom', P.bottom.tiles, P.bottom.hasDepth);
     } else {
@@ -873,14 +886,13 @@ void main() {
       gl.uniform1i(u.colFloat, 1);
       gl.uniform1i(u.flags, 2);
       const pan = planes.pan;
-      bindArray(3, pan.c);
-      bindArray(4, pan.a);
+      bindArray(3, missing);
+      bindArray(4, missing);
       gl.uniform1i(u.panC, 3);
       gl.uniform1i(u.panA, 4);
       gl.uniform1i(u.H, H);
       gl.uniform1i(u.M, g.M);
       gl.uniform1i(u.tile, pan.t.tile);
-      gl.uniform1i(u.cols, pan.t.cols);
       gl.uniform1i(u.highlight, state.highlight ? 1 : 0);
       gl.uniform1i(u.panDepth, P.hasDepth ? 1 : 0);
       gl.uniform1f(u.a, g.a);
@@ -891,8 +903,8 @@ void main() {
       for (const [key, name, unit] of caps) {
         const cap = P[key], pl = planes[key];
         gl.uniform1i(u['has' + (name === 'top' ? 'Top' : 'Bot')], cap ? 1 : 0);
-        bindArray(unit, pl ? pl.c : planes.pan.c);
-        bindArray(unit + 1, pl && pl.a ? pl.a : planes.pan.a);
+        bindArray(unit, pl ? pl.c : missing);
+        bindArray(unit + 1, pl && pl.a ? pl.a : missing);
         gl.uniform1i(u[name + 'C'], unit);
         gl.uniform1i(u[name + 'A'], unit + 1);
         if (!cap) continue;
@@ -903,7 +915,17 @@ void main() {
         const w = cap.tiles.height, h = cap.tiles.width; // rowLength, nRows
         gl.uniform4f(u[name + 'Geo'], (w - 1) / 2, (h - 1) / 2, w, h);
       }
-      rect(pr, 0, 0, W, H);
+      // One pass per run of columns in the same tile column; not yet loaded reads as black.
+      for (let x0 = 0; x0 < W; ) {
+        const tx = Math.floor(g.row[x0] / pan.t.tile);
+        let x1 = x0 + 1;
+        while (x1 < W && Math.floor(g.row[x1] / pan.t.tile) === tx) ++x1;
+        const col = pan.column[tx];
+        bindArray(3, col ? col.c : missing);
+        bindArray(4, col ? col.a : missing);
+        rect(pr, x0, 0, x1, H);
+        x0 = x1;
+      }
     }
     function drawSphere() {
       const pr = R.sph, u = pr.u, v = state.view, rays = sphereRays(v, W, H);
@@ -1001,15 +1023,22 @@ void main() {
       for (const key in planes) {
         const pl = planes[key];
         if (key === 'sphere') {
-          for (let k = 0; k < 8; ++k) jobs.push({ pl, name: 'sphere_c_' + k, tex: pl.c, layer: k, id: String(k), last: !pl.a });
-          if (pl.a) for (let k = 0; k < 8; ++k) jobs.push({ pl, name: 'sphere_a_' + k, tex: pl.a, layer: k, id: String(k), last: true });
+          for (let k = 0; k < 8; ++k) jobs.push({ pl, name: 'sphere_c_' + k, tex: () => pl.c, layer: k, id: String(k), last: !pl.a });
+          if (pl.a) for (let k = 0; k < 8; ++k) jobs.push({ pl, name: 'sphere_a_' + k, tex: () => pl.a, layer: k, id: String(k), last: true });
           continue;
         }
         const want = key === 'pan' ? visibleTiles(state, pl.t) : null;
         for (const j of tileJobs(pl.t, want)) {
-          const id = j.tx + '_' + j.ty, layer = j.ty * pl.t.cols + j.tx;
-          if (key !== 'links') jobs.push({ pl, name: pl.prefix + '_c_' + id, tex: pl.c, layer, id, last: !pl.a, need: j.need });
-          if (pl.a) jobs.push({ pl, name: pl.prefix + '_a_' + id, tex: pl.a, layer, id, last: true, need: j.need });
+          const id = j.tx + '_' + j.ty;
+          if (pl.column) {
+            const aux = P.panorama.aux;
+            jobs.push({ pl, name: pl.prefix + '_c_' + id, tex: () => pl.ensure(j.tx).c, layer: j.ty, id, last: !aux, need: j.need });
+            if (aux) jobs.push({ pl, name: pl.prefix + '_a_' + id, tex: () => pl.ensure(j.tx).a, layer: j.ty, id, last: true, need: j.need });
+            continue;
+          }
+          const layer = j.ty * pl.t.cols + j.tx;
+          if (key !== 'links') jobs.push({ pl, name: pl.prefix + '_c_' + id, tex: () => pl.c, layer, id, last: !pl.a, need: j.need });
+          if (pl.a) jobs.push({ pl, name: pl.prefix + '_a_' + id, tex: () => pl.a, layer, id, last: true, need: j.need });
         }
       }
       for (const s of P.sprites)
@@ -1026,7 +1055,7 @@ void main() {
             job.sprite.texture = tex2D(gl, img.width, img.height, gl.RGBA8, gl.RGBA, gl.UNSIGNED_BYTE, img);
             job.sprite.ready = true;
           } else {
-            upload(job.tex, job.layer, img);
+            upload(job.tex(), job.layer, img);
             if (job.last) job.pl.done.add(job.id);
           }
         },
@@ -1046,7 +1075,7 @@ void main() {
     const planes = {};
     const plane = (key, tiles, withAux) => (planes[key] = { tiles, c: [], a: [], withAux });
     if (cylinder) {
-      plane('pan', P.panorama, true);
+      plane('pan', P.panorama, P.panorama.aux);
       if (P.top) plane('top', P.top.tiles, P.top.hasDepth);
       if (P.bottom) plane('bottom', P.bottom.tiles, P.bottom.hasDepth);
     } else if (P.linkPlane) plane('links', P.linkPlane, true);

@@ -5,8 +5,6 @@
 #include "programs.h"
 #include "test_support.h"
 
-#include <png.h>
-
 TEST(TsvrenderInfo, PrintsThePanoramaRecord) {
     std::string path = write_control("link_value 4 next.pan\n"
                                      "link_value 9 @SPRITE ID=sprite Azim=10\n"
@@ -53,30 +51,37 @@ TEST(TsvrenderInfo, FailuresNameTheFileAndTheStatus) {
 }
 
 TEST(TsvrenderInfo, DecodeWritesTheAssembledPlane) {
-    std::string path = write_control("begin_link\nlink.tif 90\nlink.tif 90\nlink.tif 90\n"
-                                     "link.tif 90\nend\nbegin_color\npan.tif panorama\nend\n",
-                                     "decode.pan");
-    struct Case {
-        const char *kind;
-        int width, height, channels;
-        uint8_t centre; // first sample at the middle of the first column
-    } cases[] = {{"colour", 90, 20, 3, 0}, {"link", 178, 42, 1, 5}};
-    for (const Case &c : cases) {
-        std::string png = scratch_path(std::string("assembled_") + c.kind + ".png");
+    const std::string text = "begin_link\nlink.tif 90\nlink.tif 90\nlink.tif 90\n"
+                             "link.tif 90\nend\nbegin_color\npan.tif panorama\nend\n";
+    const std::string path = write_control(text, "decode.pan");
+    // The kernel's own assembly, loaded in this process, is what the picture must show.
+    Loaded loaded;
+    load_text(loaded, text);
+    ASSERT_EQ(loaded.status, 0);
+    for (int kind : {SVR_PLANE_COLOR, SVR_PLANE_LINK}) {
+        const char *name = kind == SVR_PLANE_COLOR ? "colour" : "link";
+        const std::string png = scratch_path(std::string("assembled_") + name + ".png");
         ToolRun run =
-            run_tsvrender("decode --panorama '" + path + "' --kind " + c.kind + " -o " + png);
+            run_tsvrender("decode --panorama '" + path + "' --kind " + name + " -o " + png);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << c.kind;
-        EXPECT_EQ((int)image.width, c.width) << c.kind;
-        EXPECT_EQ((int)image.height, c.height) << c.kind;
-        image.format = c.channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
-        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-        EXPECT_EQ(pixels[(size_t)(c.height / 2) * c.width * c.channels], c.centre) << c.kind;
+        const Picture expected = plane_picture(*loaded.pano->pPanImage, kind);
+        ASSERT_GT(expected.width, 0) << name;
+        EXPECT_EQ(read_png(png), expected) << name;
     }
     ToolRun none = run_tsvrender("decode --panorama '" + path + "' --kind depth -o " +
                                  scratch_path("none.png"));
     EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("depth plane is empty"), std::string::npos) << none.err;
+}
+
+TEST(TsvrenderInfo, JsonStaysValidForAnyBytesInALinkValue) {
+    // Latin-1 letters, a control character and quotes: escaped, never passed through.
+    const std::string path = write_control("link_value 7 caf\xe9 \x01 \"q\\\" \xe2\x82\xac\n"
+                                           "begin_color\npan.tif panorama\nend\n",
+                                           "bytes.pan");
+    ToolRun run = run_tsvrender("info '" + path + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"7\": \"caf\\u00e9 \\u0001 \\\"q\\\\\\\" \xe2\x82\xac\""),
+              std::string::npos)
+        << run.out;
 }
