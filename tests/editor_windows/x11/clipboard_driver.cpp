@@ -85,6 +85,10 @@ int main(int argc, char **argv) {
     ImageEntry *side = &ctx->images[i];
     side->clipX = 8;
     side->clipY = 4;
+    side->radius = 64; // a partial panorama, whose rebuild keeps the clip the drag leaves
+    SvrPanorama *pano = nullptr;
+    if (_SvrHandleToPanorama(ctx->hPanorama, &pano) != 0 || !pano) return 1;
+    pano->maxAngle = 90;
     ctx->docLoaded = 1;
     UpdateMenus(ctx);
     EditorCommand(ctx, CMD_EDIT_IMAGES);
