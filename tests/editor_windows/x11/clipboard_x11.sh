@@ -75,6 +75,15 @@ if [ "$(cat "$out/clip.txt")" != "13 5" ]; then
     echo "after the drag clip x and shift are $(cat "$out/clip.txt"), not 13 5" >&2
     exit 1
 fi
+# The window follows: the left guide line left column 7 for column 17 (13 + 5 - 1).
+import -window "$window" "$out/dragged.png"
+column_differs() { # x: how many pixels of that column differ from the picture
+    convert "$out/dragged.png" -crop "1x48+$1+0" +repage "$out/col_shown.png"
+    convert "$out/expected.png" -crop "1x48+$1+0" +repage "$out/col_picture.png"
+    compare -metric AE "$out/col_shown.png" "$out/col_picture.png" null: 2>&1 || true
+}
+[ "$(column_differs 7)" = 2 ] # only where the top and bottom lines cross it
+[ "$(column_differs 17)" -ge 40 ]
 
 # Paste: a picture another program holds lands in the editor's picture, pixel for pixel.
 convert -size 64x48 -seed 7 plasma:fractal -depth 8 "$out/theirs.png"
