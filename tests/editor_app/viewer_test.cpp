@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "app/dialog_templates.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "programs.h"
@@ -27,7 +28,7 @@ class ViewerTest : public EditorTest {
     float Azimuth() const { return Angle(0); }
     float Elevation() const { return Angle(1); }
     float Fov() const { return Angle(3); }
-    // A press, moves in steps to (x1, y1), and a release of button (PLAT_MK_...).
+    // A press, moves in steps to (x1, y1), and a release of a button (PLAT_MK_...).
     void Drag(int button, int x0, int y0, int x1, int y1, int steps = 4) {
         plat_test_mouse_button(main(), button, 1, x0, y0);
         for (int i = 1; i <= steps; i++)
@@ -249,59 +250,69 @@ TEST_F(ViewerTest, OptionKeysFlipTheirFlagsAndTheMenus) {
     EXPECT_FALSE(running);
 }
 
-TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
-    // The dialog shows the demo's first sprite (the bird at azimuth 200, 20 degrees up).
-    PlatWindow *dialog = StandInWindow("Edit Sprite");
-    ctx()->hDlgSprite = dialog;
-    ctx()->nImages = 1;
-    ctx()->curSprite = 0;
-    ImageEntry *sprite = &ctx()->images[0];
-    sprite->type = ELEM_SPRITE;
-    sprite->azimuth = 200;
-    sprite->elevationAngle = 20;
-    sprite->size = 2;
-    Key(PLAT_KEY_DELETE);
-    EXPECT_TRUE(Choose(CMD_REVERSE));
-    Key(PLAT_KEY_RIGHT);
-    for (int i = 0; i < 10; i++) Key(PLAT_KEY_UP); // azimuth 182, 20 degrees up
+TEST_F(EditorTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
+    // The cube project opened as the user does; its bird stands at azimuth 245, 20 degrees up.
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    EXPECT_STREQ(plat_test_file_dialog(0, 0), "Open Tessaview Control File");
+    ASSERT_EQ(ctx()->docLoaded, 1);
+    ASSERT_TRUE(Choose(CMD_EDIT_SPRITES));
+    PlatWindow *dialog = ctx()->hDlgSprite;
+    ASSERT_NE(dialog, nullptr);
+    ImageEntry *sprite = &ctx()->images[ctx()->curSprite];
+    ASSERT_EQ(sprite->type, ELEM_SPRITE);
+    ASSERT_FLOAT_EQ(sprite->azimuth, 245);
+    ASSERT_FLOAT_EQ(sprite->elevationAngle, 20);
+    float size = sprite->size;
+    auto angles = [&](int i) {
+        float a[4];
+        SvrGetViewAngles(ctx()->hView, a);
+        return a[i];
+    };
+    EXPECT_TRUE(Choose(CMD_LEFT_45));
+    for (int i = 0; i < 10; i++) Key(PLAT_KEY_UP); // azimuth 225, 20 degrees up
     int cx = ctx()->pDspyInfo->width / 2, cy = ctx()->pDspyInfo->height / 2;
-
     auto cursor = [] {
         PlatModule *module = nullptr;
         return plat_test_cursor_id(plat_cursor_current(), &module);
     };
-    // Far from the sprite the pointer is not the hand, and a drag turns the view.
-    plat_test_mouse_move(main(), 5, cy);
+    // Away from the sprite the pointer is not the hand; over it, it is.
+    plat_test_mouse_move(main(), cx, cy);
     Pump();
     EXPECT_NE(cursor(), IDC_OPEN_HAND);
-    for (int i = 0; i < 9; i++) Key(PLAT_KEY_RIGHT); // now the sprite is in the middle
-    EXPECT_NEAR(Azimuth(), 200, 1e-3);
-    plat_test_mouse_move(main(), cx, cy);
+    for (int i = 0; i < 10; i++) Key(PLAT_KEY_RIGHT); // now the sprite is in the middle
+    EXPECT_NEAR(angles(0), 245, 1e-3);
+    plat_test_mouse_move(main(), cx + 1, cy);
     Pump();
     EXPECT_EQ(cursor(), IDC_OPEN_HAND);
 
-    // A horizontal drag from the sprite turns the view and takes the sprite along, by the
-    // same angle; a vertical one tilts both.
-    float azimuth = Azimuth(), elevation = Elevation();
+    // A horizontal drag from the sprite turns the view and takes the sprite along by the same
+    // angle; a vertical one tilts both. The dialog shows the new place.
+    float azimuth = angles(0), elevation = angles(1);
     plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 1, cx, cy);
     plat_test_mouse_move(main(), cx + 20, cy);
     Pump();
     EXPECT_EQ(cursor(), IDC_POINTING_HAND);
-    float turned = Azimuth() - azimuth;
+    float turned = angles(0) - azimuth;
     EXPECT_LT(turned, -0.5f);
-    EXPECT_NEAR(sprite->azimuth, 200 + turned, 1e-3);
+    EXPECT_NEAR(sprite->azimuth, 245 + turned, 1e-3);
     plat_test_mouse_move(main(), cx + 20, cy + 10);
     Pump();
-    float tilted = Elevation() - elevation;
+    float tilted = angles(1) - elevation;
     EXPECT_NE(tilted, 0);
     EXPECT_NEAR(sprite->elevationAngle, 20 - tilted, 1e-3);
     plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 0, cx + 20, cy + 10);
     Pump();
-    // The kernel's sprite follows the entry.
-    SvrSprite *k = nullptr;
+    SvrSprite *k = nullptr; // the kernel's sprite follows the entry
     ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 0, &k), 0);
     EXPECT_FLOAT_EQ(k->azim, sprite->azimuth);
     EXPECT_FLOAT_EQ(k->negElev, -sprite->elevationAngle);
+    char shown[32];
+    plat_dialog_text(dialog, CTL_SPRITE_AZIMUTH, shown, sizeof shown);
+    EXPECT_EQ(atoi(shown), (int)sprite->azimuth) << shown;
 
     // With the right button held, a vertical drag resizes the sprite instead.
     plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 1, cx, cy);
@@ -309,10 +320,7 @@ TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
     Pump();
     plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 0, cx, cy + 10);
     Pump();
-    EXPECT_NEAR(sprite->size, 2 * (1 - 10 * 0.01), 1e-4);
-    ctx()->hDlgSprite = nullptr;
-    ctx()->nImages = 0;
-    plat_window_destroy(dialog);
+    EXPECT_NEAR(sprite->size, size * (1 - 10 * 0.01), 1e-4);
 }
 
 TEST_F(ViewerTest, ADoubleClickOpensTheImageEditWindowAtTheSideUnderThePoint) {
@@ -352,4 +360,23 @@ TEST_F(ViewerTest, ADoubleClickOpensTheImageEditWindowAtTheSideUnderThePoint) {
     EXPECT_TRUE(Choose(CMD_EDIT_IMAGES));
     EXPECT_FALSE(plat_window_visible(ctx()->hImageEdit));
     EditorClearImages(ctx());
+}
+
+TEST_F(ViewerTest, TheWheelZoomsAsShiftUpAndDownDo) {
+    float fov = Fov();
+    int x = ctx()->pDspyInfo->width / 2, y = ctx()->pDspyInfo->height / 2;
+    plat_test_wheel(main(), PLAT_WHEEL_DELTA, 0, x, y); // a notch up: in
+    Pump();
+    EXPECT_NEAR(Fov(), fov / 1.05f, 1e-3);
+    plat_test_wheel(main(), PLAT_WHEEL_DELTA / 2, 0, x, y); // half notches add up
+    Pump();
+    EXPECT_NEAR(Fov(), fov / 1.05f, 1e-3);
+    plat_test_wheel(main(), PLAT_WHEEL_DELTA / 2, 0, x, y);
+    Pump();
+    EXPECT_NEAR(Fov(), fov / 1.05f / 1.05f, 1e-3);
+    plat_test_wheel(main(), -3 * PLAT_WHEEL_DELTA, 0, x, y); // three notches down: out
+    Pump();
+    EXPECT_NEAR(Fov(), fov * 1.05f, 1e-3);
+    EXPECT_NEAR(Azimuth(), 0, 1e-4);
+    EXPECT_NEAR(Elevation(), 0, 1e-4);
 }
