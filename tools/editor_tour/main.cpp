@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/document.h"
 #include "app/dialog_templates.h"
 #include "app/resources.h"
 #include "app/startup.h"
@@ -77,10 +78,17 @@ int main(int argc, char **argv) {
     }
     const std::string photos = argv[1];
     g_out = argv[2];
+    if (chdir(photos.c_str()) != 0) { // the choosers open here
+        perror(photos.c_str());
+        return 1;
+    }
     int code = 0;
     if (!EditorStart("-w 880 -h 520", &code)) return 1;
     EditorContext *ctx = EditorGetContext();
     bool ok = Shot("start");
+
+    // Options > Camera: the photographs are portraits 60 degrees wide.
+    CameraFromSide(&ctx->camera, 60.0f, 2, 3);
 
     // Import: the eight photographs, one chooser each.
     for (int k = 1; k <= 8; ++k) {
@@ -112,10 +120,7 @@ int main(int argc, char **argv) {
 
     EditorCommand(ctx, CMD_HOT_SPOTS);
     Click(ctx->hDlgHotSpots, CTL_LINK_NEW, 300);
-    if (ctx->hDlgHotSpots) {
-        plat_test_click(ctx->hDlgHotSpots, CTL_LINK_URL);
-        plat_test_type(ctx->hDlgHotSpots, CTL_LINK_URL_TEXT, "about.html");
-    }
+    if (ctx->hDlgHotSpots) Click(ctx->hDlgHotSpots, CTL_LINK_URL, 300);
     ok = Shot("hotspots") && ok;
     if (ctx->hDlgHotSpots) Click(ctx->hDlgHotSpots, CTL_CLOSE, 300);
 
