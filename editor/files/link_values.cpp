@@ -1,6 +1,7 @@
-// Link-value decoding. Each file word is found by its extension and taken with the word
-// around it; the clause that follows the file words ("@SPRITE" or "@EXTERNAL") runs to the
-// end of the value.
+// Link-value decoding and composing. Decoding finds each file word by its extension and
+// takes the word around it; the clause that follows the file words ("@SPRITE" or
+// "@EXTERNAL") runs to the end of the value. Composing writes the same grammar back, so a
+// decoded value composes to an equivalent one.
 #include "files/link_values.h"
 
 #include "panorama/control_lines.h"
@@ -102,6 +103,52 @@ void decode_files(LinkRecord *link, const std::string &words, const std::string 
     }
 }
 
+std::string number(const char *format, float v) {
+    char text[64];
+    snprintf(text, sizeof text, format, (double)v);
+    return text;
+}
+
+std::string compose(const LinkRecord &l) {
+    std::string text;
+    if (l.autoLoad)
+        return std::string("@AUTOLOAD ") + (l.panoramaFile ? l.panoramaFile : "noname.pan");
+    if (l.hasPanorama)
+        text = l.panoramaFile ? l.panoramaFile : "noname.pan";
+    else if (l.hasUrl)
+        text = l.url ? l.url : "noname.htm";
+    if (l.hasAudio) {
+        if (!text.empty()) text += ' ';
+        text += l.audioFile ? l.audioFile : "noname.wav";
+    }
+    if (l.hasMusic) {
+        if (!text.empty()) text += ' ';
+        text += l.musicFile ? l.musicFile : "noname.mid";
+    }
+    if (l.hasSprite) {
+        if (!text.empty()) text += ' ';
+        text += "@SPRITE ID=";
+        text += l.spriteId ? l.spriteId : "unknown";
+        auto setting = [&](const char *name, float v, int relative) {
+            if (!relative)
+                text += number((std::string(" ") + name + "=%g").c_str(), v);
+            else if (v != 0)
+                text += number((std::string(" d") + name + "=%g").c_str(), v);
+        };
+        setting("Azim", l.spriteAzimuth, l.relAzimuth);
+        setting("Elev", l.spriteElevation, l.relElevation);
+        if (l.relSize && l.spriteSize != 0) text += number(" dSize=%g", l.spriteSize);
+        if (!l.relSize && l.spriteSize > 0) text += number(" Size=%g", l.spriteSize);
+        setting("Rate", l.spriteRate, l.relRate);
+        setting("Dist", l.spriteDistance, l.relDistance);
+        if (l.control) text += " Control=NULL";
+    } else if (l.hasCommand) {
+        text += " @EXTERNAL ";
+        if (l.command) text += l.command;
+    }
+    return text;
+}
+
 } // namespace
 
 void ResetLinkRecord(LinkRecord *link) {
@@ -156,4 +203,13 @@ SvrStatus DecodeLinkValue(EditorContext *ctx, SvrPanorama *pano, const char *lin
         ++ctx->nLinks;
     }
     return SVR_OK;
+}
+
+const char *ComposeLinkValue(EditorContext *ctx, int id) {
+    if (!ctx || id < 1 || id >= EDITOR_MAX_LINKS) return nullptr;
+    LinkRecord *link = &ctx->links[id];
+    if (!link->valueText) link->valueText = (char *)calloc(EDITOR_LINK_TEXT, 1);
+    if (!link->valueText) return nullptr;
+    snprintf(link->valueText, EDITOR_LINK_TEXT, "%s", compose(*link).c_str());
+    return link->valueText;
 }

@@ -1,5 +1,5 @@
 // Link values: the action strings that a control file binds to link ids, decoded into the
-// editor's LinkRecords (RebuildPanorama composes them back).
+// editor's LinkRecords and composed back from them.
 //
 // A value is file words (a ".pan" control file, a ".htm" page, a ".wav" sound, a ".mid"
 // piece of music) followed by at most one clause: "@SPRITE ID=name" with the settings
@@ -20,6 +20,11 @@ SvrStatus DecodeLinkValue(EditorContext *ctx, SvrPanorama *pano, const char *lin
 // Decodes a value text alone into a record (its strings released first); the parsing
 // half of DecodeLinkValue.
 void DecodeLinkText(LinkRecord *link, const char *value);
+
+// Composes the value of ctx->links[id] into its value-text buffer (made when missing,
+// at most EDITOR_LINK_TEXT - 1 characters) and returns the buffer; null for a bad id or
+// when out of memory.
+const char *ComposeLinkValue(EditorContext *ctx, int id);
 
 // Releases a record's strings and zeroes it.
 void ResetLinkRecord(LinkRecord *link);

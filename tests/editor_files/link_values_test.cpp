@@ -1,13 +1,8 @@
-// Link values: decoding into LinkRecords, the rebuild's composer writing them back, and the
-// kernel-side table.
+// Link values: decoding into LinkRecords, composing them back, and the kernel-side table.
 #include "files/link_values.h"
-
-#include "compose/rebuild.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -75,34 +70,37 @@ TEST(LinkValues, DecodeAndComposeTable) {
         DecodeLinkText(&link, c.value);
         EXPECT_EQ(describe(link), c.decoded);
 
-        link.valueText = (char *)calloc(EDITOR_LINK_TEXT, 1);
-        const char *composed = ComposeLinkValue(&link);
+        EditorContext *ctx = EditorCreateContext();
+        ASSERT_NE(ctx, nullptr);
+        ctx->links[9] = link; // the context owns it now
+        const char *composed = ComposeLinkValue(ctx, 9);
         ASSERT_NE(composed, nullptr);
         EXPECT_STREQ(composed, c.composed);
 
         // The composed text decodes to a record that composes to the same text.
         std::string first = composed;
-        DecodeLinkText(&link, first.c_str());
-        link.valueText = (char *)calloc(EDITOR_LINK_TEXT, 1);
-        EXPECT_STREQ(ComposeLinkValue(&link), first.c_str());
-        ResetLinkRecord(&link);
+        DecodeLinkText(&ctx->links[9], first.c_str());
+        EXPECT_STREQ(ComposeLinkValue(ctx, 9), first.c_str());
+        EditorDestroyContext(ctx);
     }
 }
 
 TEST(LinkValues, ComposeFillsInPlaceholders) {
-    LinkRecord l{};
-    EXPECT_EQ(ComposeLinkValue(&l), nullptr); // no buffer
-    l.valueText = (char *)calloc(EDITOR_LINK_TEXT, 1);
+    EditorContext *ctx = EditorCreateContext();
+    LinkRecord &l = ctx->links[4];
     l.hasUrl = l.hasAudio = l.hasMusic = 1;
-    EXPECT_STREQ(ComposeLinkValue(&l), "noname.htm noname.wav noname.mid");
+    EXPECT_STREQ(ComposeLinkValue(ctx, 4), "noname.htm noname.wav noname.mid");
     l.hasSprite = l.hasCommand = 1; // the sprite clause wins
-    EXPECT_STREQ(ComposeLinkValue(&l),
+    EXPECT_STREQ(ComposeLinkValue(ctx, 4),
                  "noname.htm noname.wav noname.mid @SPRITE ID=unknown Azim=0 Elev=0 Rate=0 Dist=0");
+    EXPECT_EQ(ComposeLinkValue(ctx, 0), nullptr);
+    EXPECT_EQ(ComposeLinkValue(ctx, 256), nullptr);
     // A long command is cut to the buffer.
-    l.hasUrl = l.hasAudio = l.hasMusic = l.hasSprite = 0;
-    l.command = strdup(std::string(400, 'x').c_str());
-    EXPECT_EQ(strlen(ComposeLinkValue(&l)), (size_t)EDITOR_LINK_TEXT - 1);
     ResetLinkRecord(&l);
+    l.hasCommand = 1;
+    l.command = strdup(std::string(400, 'x').c_str());
+    EXPECT_EQ(strlen(ComposeLinkValue(ctx, 4)), (size_t)EDITOR_LINK_TEXT - 1);
+    EditorDestroyContext(ctx);
 }
 
 TEST(LinkValues, DecodeLineFillsBothTablesAndRejectsBadIds) {

@@ -1,8 +1,6 @@
 // Any bytes as the text of a "link_value" line: decoded into the editor's link table and
-// the kernel's, then every link composed back by the rebuild's composer.
+// the kernel's, then every link composed back.
 #include "files/link_values.h"
-
-#include "compose/rebuild.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         DecodeLinkValue(ctx, pano, line.c_str());
         start = end + 1;
     }
-    for (int id = 0; id < EDITOR_MAX_LINKS; ++id) ComposeLinkValue(&ctx->links[id]);
+    for (int id = 0; id < EDITOR_MAX_LINKS; ++id) ComposeLinkValue(ctx, id);
     EditorClearLinks(ctx);
     ctx->nLinks = 0;
     SvrDestroyPanorama(pano);
