@@ -196,3 +196,43 @@ int PasteLinkMap(SvrImage *pic, int32_t linkId) {
     FreeTempImage(clip);
     return 0;
 }
+
+int CopyDepthMap(const SvrImage *pic) {
+    if (!HasPicture(pic) || !pic->pDepth) return 100;
+    const int32_t W = pic->nRows, H = pic->rowLength;
+    SvrImage *tmp = NewTempImage(W, H, 4);
+    if (!tmp) return 100;
+    for (int32_t y = 0; y < H; y++) {
+        uint8_t *dst = tmp->pColor + (size_t)y * tmp->stride;
+        for (int32_t x = 0; x < W; x++) memset(dst + 4 * x, pic->pDepth[(size_t)x * H + y], 3);
+    }
+    const int status = ClipboardPutImage(tmp);
+    FreeTempImage(tmp);
+    return status;
+}
+
+int PasteDepthMap(SvrImage *pic) {
+    if (!HasPicture(pic)) return 100;
+    SvrImage *clip = ClipboardGetImage();
+    if (!clip) return 100;
+    const int32_t W = pic->nRows, H = pic->rowLength;
+    const int32_t cw = clip->rowLength, ch = clip->nRows;
+    uint8_t *depth = (uint8_t *)malloc((size_t)W * H);
+    if (!depth) {
+        EditorWarningBox("malloc failed");
+        FreeTempImage(clip);
+        return 1;
+    }
+    for (int32_t x = 0; x < W; x++) {
+        const int32_t c = (int32_t)((int64_t)x * cw / W);
+        for (int32_t y = 0; y < H; y++) {
+            const int32_t r = (int32_t)((int64_t)y * ch / H); // from the top; memory is bottom-up
+            const uint8_t *p = clip->pColor + (size_t)(ch - 1 - r) * clip->stride + 4 * (size_t)c;
+            depth[(size_t)x * H + y] = (uint8_t)((p[2] * 77 + p[1] * 150 + p[0] * 29) >> 8);
+        }
+    }
+    free(pic->pDepth);
+    pic->pDepth = depth;
+    FreeTempImage(clip);
+    return 0;
+}

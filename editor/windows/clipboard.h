@@ -31,4 +31,12 @@ int CopyLinkMap(const SvrImage *picture, int32_t linkId);
  * where it is zero; other ids stay. The link plane takes the clipboard picture's size. */
 int PasteLinkMap(SvrImage *picture, int32_t linkId);
 
+/* "Copy" of the depth maps: the depth plane of an element as a grey picture. 0 or 100 (no
+ * picture or no depth plane). */
+int CopyDepthMap(const SvrImage *picture);
+/* "Paste" of the depth maps: the clipboard picture's brightness becomes the element's depth
+ * plane, stretched by nearest neighbour to the picture's size. 0; 100 without a clipboard
+ * bitmap or picture; 1 when memory ran out. Like the link map, the caller marks the change. */
+int PasteDepthMap(SvrImage *picture);
+
 #endif

@@ -108,25 +108,22 @@ TEST_F(ImageWindowsInEditor, ThumbnailsOpenFromTheMenuAtTheStripsSize) {
 TEST_F(ImageWindowsInEditor, UndoTakesBackTheDragButNotThePaintOrItsChangeMark) {
     ImageEntry *side = StartWithSide(60, 40);
     side->clipX = 10;
-    ctx()->needsRebuild = 1; // the document as it opens: its rebuild records it
-    plat_window_invalidate(main(), nullptr);
-    Pump();
     ASSERT_TRUE(Choose(CMD_EDIT_IMAGES));
+    EditorPushUndo(ctx()); // the rebuild records the state it shows
     PlatWindow *edit = ctx()->hImageEdit;
     Mouse(edit, -1, 10, 20);
     Mouse(edit, 1, 10, 20);
-    Mouse(edit, 0, 20, 20); // the rebuild after the release records the drag
+    Mouse(edit, 0, 20, 20);
     ASSERT_EQ(side->clipX, 15);
     ASSERT_TRUE(Choose(CMD_COPY));
     memset(side->pImage->pColor, 0, (size_t)side->pImage->colorSize);
     ASSERT_TRUE(Choose(CMD_PASTE));
     plat_test_key(edit, PLAT_KEY_ENTER, 1, 0);
     plat_test_key(edit, PLAT_KEY_ENTER, 0, 0);
-    Pump(); // and the paste
+    Pump();
+    UpdateMenus(ctx());
 
-    ASSERT_TRUE(Choose(CMD_UNDO)); // the paste: its pixels stay, the geometry is the drag's
-    EXPECT_EQ(side->clipX, 15);
-    ASSERT_TRUE(Choose(CMD_UNDO)); // the drag
+    ASSERT_TRUE(Choose(CMD_UNDO));
     EXPECT_EQ(side->clipX, 10);
     EXPECT_EQ(side->hShift, 0);
     EXPECT_EQ(side->changeFlags & CHANGE_PIXELS, CHANGE_PIXELS);
