@@ -12,6 +12,7 @@
 #include "platform_internal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 
 namespace {
@@ -123,8 +124,13 @@ int plat_message_get(PlatMessage *msg) {
             plat_test_advance_clock(next - now);
             continue;
         }
-        if (!t && headless) {
-            m = {nullptr, PLAT_MSG_QUIT, 0, 0, now};
+        if (headless) {
+            // Nothing can arrive from outside, and outside a test's bound nobody moves the
+            // clock or looks: timers alone would turn the loop forever.
+            if (t)
+                fprintf(stderr, "tsvplat: the headless backend shows nothing and nothing can "
+                                "arrive but timers; the message loop ends\n");
+            m = {nullptr, PLAT_MSG_QUIT, t ? 1u : 0u, 0, now}; // cut short: a failure
             break;
         }
         int timeout = t ? (int)std::max<int32_t>((int32_t)(t->due - now), 0) : -1;

@@ -4,14 +4,18 @@
 
 #include <ctime>
 
-// Menu items are check items so that any of them can be checked; unchecked, the box hides.
-// Up-down arrows must fit the small boxes of the dialog templates.
+// Menu items are check items so that any of them can be checked; unchecked, no box shows.
+// Up-down arrows must fit the small boxes of the dialog templates. Radio buttons are check
+// buttons drawn round.
 static void style_widgets() {
     GtkCssProvider *css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(
         css,
-        "menuitem check:not(:checked) { opacity: 0; }\n"
-        ".tsv-updown button { padding: 0; min-height: 0; min-width: 0; }",
+        "menuitem check:not(:checked) { border-color: transparent; background: none;"
+        " box-shadow: none; -gtk-icon-source: none; }\n"
+        ".tsv-updown button { padding: 0; min-height: 0; min-width: 0; }\n"
+        ".tsv-radio check { border-radius: 100%; }\n"
+        ".tsv-radio check:checked { -gtk-icon-source: -gtk-icontheme('radio-checked-symbolic'); }",
         -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

@@ -19,8 +19,35 @@ void on_toggled(GtkToggleButton *, gpointer data) {
     plat_gtk_control_changed(w); // the model may disagree with GTK's toggle
 }
 
-void on_edit(GtkEditable *editable, gpointer data) {
-    if (PlatWindow *w = live(data)) plat_input_edit(w, gtk_entry_get_text(GTK_ENTRY(editable)));
+// The text of an edit box or typed combo box as GTK has it now. A pick from a combo box's list
+// also changes its entry's text, which is the pick, not typing.
+gboolean report_text(gpointer data) {
+    PlatWindow *w = (PlatWindow *)data; // window records are never reused
+    GtkView *v = plat_window_is_live(w) ? gtk_view(w) : nullptr;
+    if (!v || !v->widget) return G_SOURCE_REMOVE;
+    v->text_report_queued = false;
+    if (w->control->kind == PLAT_CTL_EDIT) {
+        plat_input_edit(w, gtk_entry_get_text(GTK_ENTRY(v->widget)));
+        return G_SOURCE_REMOVE;
+    }
+    int active = gtk_combo_box_get_active(GTK_COMBO_BOX(v->widget));
+    const char *text = gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(v->widget))));
+    const std::vector<std::string> &items = w->control->items;
+    if (active >= 0 && active < (int)items.size() && items[active] == text)
+        plat_input_combo_pick(w, active);
+    else
+        plat_input_edit(w, text);
+    return G_SOURCE_REMOVE;
+}
+
+// Typing over a selection is two changes for GTK (the selection goes, the character comes);
+// the program hears of the keystroke once, as soon as GTK is done with it.
+void on_edit(GtkEditable *, gpointer data) {
+    PlatWindow *w = live(data);
+    GtkView *v = gtk_view(w);
+    if (!v || v->text_report_queued) return;
+    v->text_report_queued = true;
+    g_idle_add_full(G_PRIORITY_HIGH, report_text, w, nullptr);
 }
 
 void on_spin_up(GtkWidget *, gpointer data) {
@@ -35,21 +62,6 @@ void on_combo_changed(GtkComboBox *combo, gpointer data) {
     int active = gtk_combo_box_get_active(combo);
     if (PlatWindow *w = live(data))
         if (active >= 0) plat_input_combo_pick(w, active); // -1: typing, told by the entry
-}
-
-// The entry of an editable combo box: a pick from the list also changes the entry's text
-// (before the combo box tells of the pick), which is the pick, not typing.
-void on_combo_entry(GtkEditable *editable, gpointer data) {
-    PlatWindow *w = live(data);
-    if (!w) return;
-    GtkWidget *combo = gtk_widget_get_ancestor(GTK_WIDGET(editable), GTK_TYPE_COMBO_BOX);
-    int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
-    const char *text = gtk_entry_get_text(GTK_ENTRY(editable));
-    const std::vector<std::string> &items = w->control->items;
-    if (active >= 0 && active < (int)items.size() && items[active] == text)
-        plat_input_combo_pick(w, active);
-    else
-        plat_input_edit(w, text);
 }
 
 void on_combo_popup(GObject *combo, GParamSpec *, gpointer data) {
@@ -82,8 +94,11 @@ GtkWidget *make_widget(PlatWindow *w) {
         widget = gtk_check_button_new_with_mnemonic(label.c_str());
         g_signal_connect(widget, "toggled", G_CALLBACK(on_toggled), w);
         break;
-    case PLAT_CTL_RADIO: // groups are the model's: each button stands alone for GTK
-        widget = gtk_radio_button_new_with_mnemonic(nullptr, label.c_str());
+    case PLAT_CTL_RADIO:
+        // Groups are the model's, which may have no button chosen; a GTK radio group always
+        // has one, so a check button drawn as a radio button shows the model as it is.
+        widget = gtk_check_button_new_with_mnemonic(label.c_str());
+        gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tsv-radio");
         g_signal_connect(widget, "toggled", G_CALLBACK(on_toggled), w);
         break;
     case PLAT_CTL_GROUPBOX:
@@ -108,7 +123,7 @@ GtkWidget *make_widget(PlatWindow *w) {
             widget = gtk_combo_box_text_new_with_entry();
             GtkWidget *entry = gtk_bin_get_child(GTK_BIN(widget));
             gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
-            g_signal_connect(entry, "changed", G_CALLBACK(on_combo_entry), w);
+            g_signal_connect(entry, "changed", G_CALLBACK(on_edit), w);
         } else {
             widget = gtk_combo_box_text_new();
         }

@@ -17,6 +17,7 @@ struct GtkView {
     int pending_w = -1, pending_h = -1, pending_allocations = 0; // a resize we asked for
     int user_w = 0, user_h = 0; // a resize the user made, told to the window when idle
     bool user_resize_queued = false;
+    bool text_report_queued = false;   // an edit's typing, told once GTK is done with the key
     int show_state = PLAT_SHOW_NORMAL; // the state last given to the desktop
 };
 

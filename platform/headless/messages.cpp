@@ -23,7 +23,14 @@ int plat_headless_message_box(const char *text, const char *title, int buttons) 
         g_answers.pop_front();
         return answer;
     }
-    return (buttons & ~PLAT_MB_ICON_MASK) == PLAT_MB_YESNO ? PLAT_ID_NO : PLAT_ID_OK;
+    switch (buttons & ~PLAT_MB_ICON_MASK) { // unscripted: the answer that changes nothing
+    case PLAT_MB_YESNO:
+        return PLAT_ID_NO;
+    case PLAT_MB_YESNOCANCEL:
+        return PLAT_ID_CANCEL;
+    default:
+        return PLAT_ID_OK;
+    }
 }
 
 void plat_test_push_answer(int button) {

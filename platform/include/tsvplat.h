@@ -228,8 +228,10 @@ typedef struct PlatMessage {
 } PlatMessage;
 
 /* Next message (posted, then paint, then timers), waiting for one; 0 on PLAT_MSG_QUIT, else 1.
- * Headless: an empty queue advances the virtual clock to the next timer; with no timer and
- * nothing queued it returns 0 at once (nothing could ever arrive). */
+ * Headless, nothing can arrive from outside: under a test's bound (plat_test_loop_bound) an
+ * empty queue advances the virtual clock to the next timer; otherwise an empty queue ends the
+ * loop at once (PLAT_MSG_QUIT with exit code 0, or 1 and a note on stderr when timers were
+ * left running, which nobody would see). */
 PLAT_API int plat_message_get(PlatMessage *msg);
 /* Takes (remove 1) or looks at the next message; 1 when there was one. Never waits. */
 PLAT_API int plat_message_peek(PlatMessage *msg, int remove);
@@ -622,7 +624,8 @@ PLAT_API int plat_dc_realize_palette(PlatDC *dc);
 
 /* ---- Message boxes ----------------------------------------------------- */
 
-enum { PLAT_MB_OK = 0, PLAT_MB_YESNO = 1 }; /* the buttons, or-ed with one icon */
+/* The buttons, or-ed with one icon. */
+enum { PLAT_MB_OK = 0, PLAT_MB_YESNO = 1, PLAT_MB_YESNOCANCEL = 3 };
 enum {
     PLAT_MB_ICON_INFORMATION = 0x10,
     PLAT_MB_ICON_WARNING = 0x20,
@@ -632,10 +635,12 @@ enum {
 };
 enum { PLAT_ID_OK = 1, PLAT_ID_CANCEL = 2, PLAT_ID_YES = 6, PLAT_ID_NO = 7 };
 
-#define PLAT_MESSAGE_MAX 255 /* longer texts are cut */
+/* The length that error and warning boxes cut their formatted texts to (a 256-byte buffer). */
+#define PLAT_MESSAGE_MAX 255
 
-/* Modal box without owner; buttons is PLAT_MB_OK or PLAT_MB_YESNO with a PLAT_MB_ICON_;
- * returns the pressed button (PLAT_ID_...). */
+/* Modal box without owner showing the whole text; buttons is PLAT_MB_OK, PLAT_MB_YESNO or
+ * PLAT_MB_YESNOCANCEL with a PLAT_MB_ICON_; returns the pressed button (PLAT_ID_...). Closing
+ * the box answers Cancel, or No when there is no Cancel. */
 PLAT_API int plat_message_box(const char *text, const char *title, int buttons);
 
 /* ---- File dialogs ----------------------------------------------------------- */

@@ -32,7 +32,8 @@ PLAT_API int plat_test_loop_quit(int *exit_code);
 
 /* ---- Message boxes ----------------------------------------------------- */
 
-PLAT_API void plat_test_push_answer(int button); /* next answer; unscripted: OK, or NO for Yes/No */
+/* The next answer; unscripted: OK, No for Yes/No, Cancel for Yes/No/Cancel. */
+PLAT_API void plat_test_push_answer(int button);
 PLAT_API int plat_test_message_count(void);
 /* Title and text of logged box i (0 = oldest); null when out of range. */
 PLAT_API const char *plat_test_message_title(int i);

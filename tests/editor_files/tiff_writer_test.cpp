@@ -5,8 +5,9 @@
 #include "fixtures.h"
 #include "pictures.h"
 #include "test_support.h"
-#include "tsvplat_test.h"
 #include "tsvplat.h"
+#include "tsvplat_test.h"
+
 #include "tsvplat_test.h"
 
 #include <gtest/gtest.h>

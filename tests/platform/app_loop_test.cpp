@@ -103,3 +103,19 @@ TEST_F(AppLoop, WithoutTimersTheSpanStillPassesAndNothingBlocks) {
     EXPECT_EQ(m.message, (uint32_t)PLAT_MSG_QUIT);
     EXPECT_EQ(plat_time_ms() - start, 500u);
 }
+
+TEST_F(AppLoop, OutsideABoundTheLoopEndsWhenNothingButTimersIsLeft) {
+    PlatWindow *w = open_window(20, 20);
+    ASSERT_NE(plat_timer_set(w, 1, 100), 0);
+    plat_message_post(w, PLAT_MSG_USER, 0, 0);
+    uint32_t start = plat_time_ms();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(application_loop(w), 1); // cut short
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the message loop ends"), std::string::npos) << said;
+    EXPECT_EQ(plat_time_ms(), start); // no time passed for nobody
+    EXPECT_EQ(of_kind(PLAT_MSG_USER).size(), 1u);
+
+    plat_timer_kill(w, 1);
+    EXPECT_EQ(application_loop(w), 0); // nothing left at all: a plain end
+}

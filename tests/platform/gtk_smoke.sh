@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The gtk backend under Xvfb: the example program's "Mark" menu item is chosen with real
-# mouse clicks, then the screen must show exactly what the window's framebuffer holds,
-# mark included; a key and the wheel move the marker; text typed into the dialog's combo box
-# and an item picked from its list become the label. Skipped (77) when Xvfb or the X tools
-# are missing. The file chooser opens in the current folder and its filter "*.tif" shows
-# PHOTO.TIF (and not notes.txt).
+# The gtk backend under Xvfb, driven by real input: the example program's "Mark" menu item
+# chosen with mouse clicks, after which the screen must show exactly what the window's
+# framebuffer holds, mark included; a key and the wheel move the marker; text typed into the
+# dialog's combo box and an item picked from its list become the label, one notice a
+# keystroke; Shift held in the dialog is seen; the file chooser opens in the current folder and
+# its filter "*.tif" shows PHOTO.TIF (not notes.txt); copy and paste go through the desktop
+# clipboard (xclip). Skipped (77) when Xvfb or the X tools are missing.
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
     example=$1
-    for tool in xvfb-run xdotool import compare convert identify; do
+    for tool in xvfb-run xdotool xclip import compare convert identify; do
         if ! command -v "$tool" >/dev/null; then
             echo "$tool is missing: skipped (scripts/install-deps.sh installs it)"
             exit 77
@@ -120,7 +121,8 @@ xdotool mousemove $((X + 100)) $((Y + 112)) click 1 # the combo box's entry
 sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 50 'Hello'
-notices_end "$(printf 'typed H\ntyped He\ntyped Hel\ntyped Hell\ntyped Hello')" 5
+# Once per keystroke, also for the first, which types over the selected text.
+notices_end "$(printf 'typed Gull\ntyped H\ntyped He\ntyped Hel\ntyped Hell\ntyped Hello')" 5
 xdotool key alt+Down # opens the list at its first item
 sleep 0.7
 xdotool key Down Return
@@ -145,10 +147,50 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$chooser" ] || { echo "the file chooser did not open" >&2; exit 1; }
-sleep 1.5 # it lists the folder asynchronously
-xdotool windowfocus --sync "$chooser"
-xdotool key Down
-sleep 0.3
-xdotool key Return
+# It lists the folder asynchronously: on a busy machine the list may still be empty.
+for _ in 1 2 3 4 5; do
+    sleep 1
+    xdotool search --name '^Open Picture$' >/dev/null || break
+    xdotool windowfocus --sync "$chooser" key Down
+    sleep 0.3
+    xdotool key Return
+done
 notices_end "opened $out/pictures/PHOTO.TIF" 10
 echo "the chooser opened in the current folder and its filter ignores case"
+
+# The clipboard: a copy reaches the desktop as the 24-bit picture; the menu's Paste follows
+# what the clipboard holds (told by its owner, never waited for); a paste shows the picture.
+timeout 10 xdotool search --name "Platform Example" windowfocus --sync
+xdotool key ctrl+c
+notices_end "copied" 5
+timeout 10 xclip -selection clipboard -t image/png -o > "$out/copied.png"
+convert "$out/framebuffer.png" -crop 64x64+152+8 +repage "$out/tile.png"
+differing=$(compare -metric AE "$out/copied.png" "$out/tile.png" null: 2>&1 || true)
+[ "$differing" = "0" ] || { echo "the copied picture differs in $differing pixels" >&2; exit 1; }
+paste_menu_says() { # on or off, after the clipboard changed owner
+    for _ in 1 2 3 4 5; do
+        sleep 0.5
+        xdotool mousemove $((x + 20)) $((y - 12)) click 1 # opens "Picture"
+        sleep 0.5
+        xdotool key Escape
+        sleep 0.2
+        [ "$(tail -n 1 "$out/notices")" = "paste $1" ] && return 0
+    done
+    echo "the menu's Paste is not $1: $(tail -n 1 "$out/notices")" >&2
+    return 1
+}
+printf 'words' | timeout 10 xclip -selection clipboard -i &
+clip=$!
+paste_menu_says off
+convert -size 20x10 xc:blue "$out/blue.png"
+kill $clip 2>/dev/null || true
+timeout 20 xclip -selection clipboard -t image/png -i "$out/blue.png" &
+clip=$!
+paste_menu_says on
+timeout 10 xdotool search --name "Platform Example" windowfocus --sync
+xdotool key ctrl+v
+notices_end "pasted 20x10" 10
+kill $clip 2>/dev/null || true
+sleep 1
+screen_matches "after the paste"
+echo "copy and paste go through the desktop clipboard"

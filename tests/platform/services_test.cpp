@@ -26,7 +26,7 @@ TEST_F(Services, MessageBoxesAreAnsweredFromTheScriptAndLogged) {
               PLAT_ID_OK);
     ASSERT_EQ(plat_test_message_count(), 3);
     EXPECT_STREQ(plat_test_message_title(0), "Potentially dangerous operation detected!");
-    EXPECT_EQ(strlen(plat_test_message_text(2)), 255u);
+    EXPECT_EQ(strlen(plat_test_message_text(2)), 300u); // long texts are shown whole
     EXPECT_EQ(plat_test_message_text(3), nullptr);
 }
 

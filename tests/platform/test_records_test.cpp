@@ -12,15 +12,18 @@ TEST_F(TestRecords, MessageBoxesKeepTheirButtonsAndIcons) {
     EXPECT_EQ(plat_message_box("Could not create window!", "Error", PLAT_MB_ICON_ERROR),
               PLAT_ID_OK);
     EXPECT_EQ(plat_message_box("Plain", "Note", PLAT_MB_YESNO), PLAT_ID_NO); // unscripted
-    ASSERT_EQ(plat_test_message_count(), 3);
-    int want[3][2] = {{PLAT_MB_YESNO, PLAT_MB_ICON_QUESTION},
+    EXPECT_EQ(plat_message_box("Save the changes?", "TsvEdit", PLAT_MB_YESNOCANCEL),
+              PLAT_ID_CANCEL); // unscripted: nothing happens
+    ASSERT_EQ(plat_test_message_count(), 4);
+    int want[4][2] = {{PLAT_MB_YESNO, PLAT_MB_ICON_QUESTION},
                       {PLAT_MB_OK, PLAT_MB_ICON_ERROR},
-                      {PLAT_MB_YESNO, 0}};
-    for (int i = 0; i < 3; i++) {
+                      {PLAT_MB_YESNO, 0},
+                      {PLAT_MB_YESNOCANCEL, 0}};
+    for (int i = 0; i < 4; i++) {
         EXPECT_EQ(plat_test_message_buttons(i), want[i][0]) << i;
         EXPECT_EQ(plat_test_message_icon(i), want[i][1]) << i;
     }
-    EXPECT_EQ(plat_test_message_icon(3), -1);
+    EXPECT_EQ(plat_test_message_icon(4), -1);
 }
 
 TEST_F(TestRecords, FileDialogsKeepTheirFlags) {

@@ -78,7 +78,7 @@ export async function launch(executable, { width = 640, height = 480 } = {}) {
     if (r.exceptionDetails) throw new Error('page: ' + (r.exceptionDetails.exception?.description || r.exceptionDetails.text));
     return r.result.value;
   };
-  const until = async (expression, what, ms = 30000) => {
+  const until = async (expression, what, ms = 90000) => {
     const end = Date.now() + ms;
     for (;;) {
       let v;

@@ -1,11 +1,12 @@
 // platform_example: a window with a menu and a dialog from templates that draws the same
 // picture as 8-, 16-, 24- and 32-bit bitmaps, moves a marker with the keys, the mouse and
-// the wheel, animates a bar on a timer and shows a label picked or typed in a combo box.
+// the wheel, animates a bar on a timer, shows a label picked or typed in a combo box or the
+// name of a file opened, and copies its picture to the clipboard or pastes one from it.
 //
 // With TSV_EXAMPLE_OUT set to a folder it writes there, after each paint, the framebuffer
 // (framebuffer.png) and the client area's place on the screen (origin: "x y"), after the
-// "Mark" command has been painted the file "marked", and what the user did in the dialog and
-// the file chooser ("notices"): what the smoke test checks.
+// "Mark" command has been painted the file "marked", and what the user did in the dialog, the
+// file chooser and with the clipboard ("notices"): what the smoke test checks.
 #include "resources.h"
 
 #include <cairo.h>
@@ -29,8 +30,9 @@ struct Example {
     int bar = 0, step = 2;
     bool reverse = false, marked = false, mark_reported = false, animate = true;
     std::string label = "Gull";
-    std::string notices; // what the user did, a line each: "typed Hel", "picked Ramp"
-    std::string out;     // where the smoke test reads what was drawn
+    std::vector<uint8_t> pasted; // a picture from the clipboard, shown over the last tile
+    std::string notices;         // what the user did, a line each: "typed Hel", "picked Ramp"
+    std::string out;             // where the smoke test reads what was drawn
 } g;
 
 PlatModule *module() {
@@ -55,15 +57,10 @@ std::vector<uint8_t> header(int bits, uint32_t compression) {
     return h;
 }
 
-// Draws the picture at x as a bottom-up bitmap of the given depth.
-void draw_tile(PlatDC *dc, int x, int bits) {
-    std::vector<uint8_t> h = header(bits, bits == 16 ? PLAT_BI_BITFIELDS : PLAT_BI_RGB);
+// The picture's rows at a depth, bottom-up.
+std::vector<uint8_t> tile_rows(int bits) {
     size_t stride = ((size_t)kTile * bits + 31) / 32 * 4;
     std::vector<uint8_t> rows(stride * kTile, 0);
-    if (bits == 16) {
-        const uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-        memcpy(&h[40], masks, sizeof masks);
-    }
     for (int y = 0; y < kTile; y++) {
         uint8_t *row = &rows[(size_t)(kTile - 1 - y) * stride];
         for (int col = 0; col < kTile; col++) {
@@ -84,6 +81,17 @@ void draw_tile(PlatDC *dc, int x, int bits) {
                 row[col * (bits / 8) + 2] = (uint8_t)r;
             }
         }
+    }
+    return rows;
+}
+
+// Draws the picture at x as a bottom-up bitmap of the given depth.
+void draw_tile(PlatDC *dc, int x, int bits) {
+    std::vector<uint8_t> h = header(bits, bits == 16 ? PLAT_BI_BITFIELDS : PLAT_BI_RGB);
+    std::vector<uint8_t> rows = tile_rows(bits);
+    if (bits == 16) {
+        const uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+        memcpy(&h[40], masks, sizeof masks);
     }
     if (bits == 8) {
         // Palette-relative: the colour table holds indices into the selected 4 x 4 x 4 cube.
@@ -107,6 +115,12 @@ void report_file(const char *name, const std::string &text) {
         fputs(text.c_str(), f);
         if (fclose(f) == 0) rename((path + ".part").c_str(), path.c_str());
     }
+}
+
+// A line of what the user did, for the smoke test.
+void tell(const std::string &line) {
+    g.notices += line + "\n";
+    if (!g.out.empty()) report_file("notices", g.notices);
 }
 
 void write_report() {
@@ -140,6 +154,9 @@ void paint(PlatWindow *w) {
         snprintf(label, sizeof label, "%d bits", depths[i]);
         plat_dc_text(dc, x, kTile + 12, label, 0);
     }
+    if (!g.pasted.empty())
+        plat_dc_draw_dib(dc, 8 + 3 * (kTile + 8), 8, g.pasted.data(),
+                         g.pasted.data() + PLAT_DIB_HEADER_SIZE, PLAT_DIB_RGB_COLORS);
     plat_dc_text(dc, 8, kTile + 32, g.label.c_str(), 0);
     PlatRect track = {8, kClientHeight - 14, kClientWidth - 8, kClientHeight - 6};
     plat_dc_frame_rect(dc, &track, PLAT_RGB(96, 96, 96));
@@ -185,16 +202,14 @@ intptr_t dialog_proc(PlatWindow *d, uint32_t msg, uintptr_t wp, intptr_t lp) {
             char text[64];
             plat_dialog_text(d, kCtlLabel, text, sizeof text);
             g.label = text;
-            g.notices += (code == PLAT_EN_CHANGE ? "typed " : "picked ") + g.label + "\n";
-            if (!g.out.empty()) report_file("notices", g.notices);
+            tell((code == PLAT_EN_CHANGE ? "typed " : "picked ") + g.label);
             plat_window_invalidate(g.main, nullptr);
         } else if (id == kCtlReverse) {
             g.reverse = plat_dialog_check(d, kCtlReverse) != 0;
             // Shift-click also starts the bar again: the key state holds in dialogs too.
             if (plat_key_down(PLAT_KEY_SHIFT)) g.bar = 0;
-            g.notices += std::string(g.reverse ? "reverse" : "forward") +
-                         (plat_key_down(PLAT_KEY_SHIFT) ? " from the start\n" : "\n");
-            if (!g.out.empty()) report_file("notices", g.notices);
+            tell(std::string(g.reverse ? "reverse" : "forward") +
+                 (plat_key_down(PLAT_KEY_SHIFT) ? " from the start" : ""));
         } else if (id == kCtlClose || id == PLAT_ID_CANCEL) {
             plat_window_destroy(d);
             g.dialog = nullptr;
@@ -240,8 +255,27 @@ void command(PlatWindow *w, int id) {
         if (plat_file_open(&d) == 1) {
             const char *slash = strrchr(path, '/');
             g.label = slash ? slash + 1 : path;
-            g.notices += "opened " + std::string(path) + "\n";
-            if (!g.out.empty()) report_file("notices", g.notices);
+            tell("opened " + std::string(path));
+            plat_window_invalidate(w, nullptr);
+        }
+        break;
+    }
+    case kCmdCopy: { // the picture as a 24-bit bitmap
+        std::vector<uint8_t> dib = header(24, PLAT_BI_RGB);
+        dib.resize(PLAT_DIB_HEADER_SIZE);
+        std::vector<uint8_t> rows = tile_rows(24);
+        dib.insert(dib.end(), rows.begin(), rows.end());
+        if (plat_clipboard_put_dib(dib.data(), dib.size()) == 0) tell("copied");
+        break;
+    }
+    case kCmdPaste: {
+        size_t size = 0;
+        if (uint8_t *dib = (uint8_t *)plat_clipboard_get_dib(&size)) {
+            g.pasted.assign(dib, dib + size);
+            free(dib);
+            int32_t wh[2];
+            memcpy(wh, &g.pasted[4], sizeof wh);
+            tell("pasted " + std::to_string(wh[0]) + "x" + std::to_string(wh[1]));
             plat_window_invalidate(w, nullptr);
         }
         break;
@@ -310,6 +344,12 @@ intptr_t main_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
     case PLAT_MSG_COMMAND:
         command(w, (int)(wp & 0xFFFF));
         return 0;
+    case PLAT_MSG_MENU_OPEN: { // Paste only while the clipboard holds a picture
+        bool has = plat_clipboard_has_bitmap() != 0;
+        plat_menu_enable(plat_window_menu(w), kCmdPaste, has ? PLAT_MF_ENABLED : PLAT_MF_GRAYED);
+        tell(has ? "paste on" : "paste off");
+        return 0;
+    }
     case PLAT_MSG_DESTROY:
         plat_quit(0);
         return 0;
@@ -320,12 +360,6 @@ intptr_t main_proc(PlatWindow *w, uint32_t msg, uintptr_t wp, intptr_t lp) {
 
 int main() {
     if (const char *out = getenv("TSV_EXAMPLE_OUT")) g.out = out;
-    if (plat_backend() == PLAT_BACKEND_HEADLESS) {
-        // Its timer would keep the loop turning for nobody to see.
-        fprintf(stderr, "platform_example: nothing to show without a display (the headless "
-                        "backend); run it on a desktop, or set DISPLAY\n");
-        return 1;
-    }
     plat_module_register(module(), example_resources());
     PlatWindowClass cls = {"ExampleClass",
                            main_proc,

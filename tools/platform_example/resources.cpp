@@ -8,6 +8,8 @@ const PlatMenuTemplateItem kMenu[] = {
     {PLAT_MENU_ITEM, "&Animate", kCmdAnimate, PLAT_MF_CHECKED},
     {PLAT_MENU_ITEM, "&Speed...", kCmdDialog, 0},
     {PLAT_MENU_ITEM, "&Open...", kCmdOpen, 0},
+    {PLAT_MENU_ITEM, "&Copy", kCmdCopy, 0},
+    {PLAT_MENU_ITEM, "&Paste", kCmdPaste, PLAT_MF_GRAYED},
     {PLAT_MENU_SEPARATOR, nullptr, 0, 0},
     {PLAT_MENU_ITEM, "E&xit", kCmdExit, 0},
     {PLAT_MENU_END, nullptr, 0, 0},
@@ -17,10 +19,10 @@ const PlatMenuTemplateItem kMenu[] = {
 };
 const PlatMenuResource kMenus[] = {{kMenuMain, kMenu, sizeof kMenu / sizeof kMenu[0]}};
 
-const PlatAccelerator kAccelerators[] = {{kMenuMain, PLAT_KEY_F1, 0, kCmdAbout},
-                                         {kMenuMain, 'M', PLAT_MK_CONTROL, kCmdMark},
-                                         {kMenuMain, 'D', PLAT_MK_CONTROL, kCmdDialog},
-                                         {kMenuMain, 'O', PLAT_MK_CONTROL, kCmdOpen}};
+const PlatAccelerator kAccelerators[] = {
+    {kMenuMain, PLAT_KEY_F1, 0, kCmdAbout},        {kMenuMain, 'M', PLAT_MK_CONTROL, kCmdMark},
+    {kMenuMain, 'D', PLAT_MK_CONTROL, kCmdDialog}, {kMenuMain, 'O', PLAT_MK_CONTROL, kCmdOpen},
+    {kMenuMain, 'C', PLAT_MK_CONTROL, kCmdCopy},   {kMenuMain, 'V', PLAT_MK_CONTROL, kCmdPaste}};
 
 const PlatControlTemplate kSpeedControls[] = {
     {PLAT_CTL_STATIC, 0, "Step (pixels)", 10, 12, 90, 20, 0},
@@ -66,7 +68,7 @@ const PlatPictureResource kPictures[] = {{kCursorTarget, 15, 15, {
 // clang-format on
 
 const PlatResources kResources = {kPictures,     1, kPictures, 1, kMenus, 1,
-                                  kAccelerators, 4, kDialogs,  1};
+                                  kAccelerators, 6, kDialogs,  1};
 } // namespace
 
 const PlatResources *example_resources() {

@@ -14,6 +14,8 @@ enum {
     kCmdAnimate = 1004,
     kCmdAbout = 1005,
     kCmdOpen = 1006,
+    kCmdCopy = 1007,
+    kCmdPaste = 1008,
     kCtlSpeed = 2001,
     kCtlSpeedSpin = 2002,
     kCtlProgress = 2003,
