@@ -4,8 +4,7 @@
 //   demo6   the demo's six side photographs (made by tsvdemo), each taken as symmetric; they
 //           are cut edge to edge, so the searches find no overlap to compare;
 //   scene6  six 640 x 768 photographs of a synthetic scene made here, 70 degrees each;
-//   big8    eight 2000 x 3000 photographs of the scene, 55 degrees each (eight 24-megapixel
-//           sides would make a panoramic plane beyond the kernel's 256 MB limit).
+//   big8    eight 4000 x 6000 (24-megapixel) photographs of the scene, 55 degrees each.
 // The rebuild clips the scene's sides to fit the circle, so neighbours overlap.
 // The editor's times start from pictures in memory; the baseline also decodes the files.
 // The score loops are measured on their own against their scalar reference.
@@ -164,7 +163,7 @@ EditorContext *Document(const Project &p) {
 const Project &ProjectOf(int64_t which) {
     if (which == 0) return Demo();
     static const Project scene = Scene("scene6", 6, 640, 768, 70);
-    static const Project big = Scene("big8", 8, 2000, 3000, 55);
+    static const Project big = Scene("big8", 8, 4000, 6000, 55);
     return which == 1 ? scene : big;
 }
 
@@ -246,7 +245,7 @@ void BM_BalanceAll(benchmark::State &state) {
     FreeDocument(ctx);
 }
 
-// 1000 columns of 2000 rows stretched by 3 per cent, as a big side's pattern has.
+// 1000 columns of 2000 rows stretched by 3 per cent, as a 24-megapixel side's pattern has.
 struct ScoreCase {
     std::vector<uint8_t> pattern, other;
     ScoreCase() : pattern(4 * 2000), other(4 * 2200) {

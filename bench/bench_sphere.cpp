@@ -1,6 +1,7 @@
 // Spherical panoramas: the renderers (standard, antialiased, 8-bit) from a face size of
 // 724 into 1024 x 768 and 1920 x 1080, beside the memcpy floor and OpenCV's
-// nearest-neighbour remap with precomputed maps (one thread) for the same view; and the
+// remap with precomputed maps (one thread; nearest, and bilinear for the antialiased
+// renderer) for the same view; and the
 // sphere-map assembly from an 8192 x 4096 cylinder beside libjpeg-turbo decoding an
 // 8192 x 4096 picture.
 #include <benchmark/benchmark.h>
@@ -119,7 +120,7 @@ void BM_MemcpyFloor(benchmark::State &state) {
 // The same view drawn from a 2048 x 1024 equirectangular picture (8 MB, the size of
 // the eight 4-byte tables) with maps computed beforehand.
 // Fixed-point maps (cv::convertMaps to CV_16SC2) are OpenCV's fastest form.
-void remap_nearest(benchmark::State &state, bool fixedMaps) {
+void remap(benchmark::State &state, bool fixedMaps, int interpolation) {
     cv::setNumThreads(1);
     const int W = (int)state.range(0), H = (int)state.range(1);
     cv::Mat src(1024, 2048, CV_8UC4);
@@ -143,29 +144,38 @@ void remap_nearest(benchmark::State &state, bool fixedMaps) {
     }
     if (fixedMaps) {
         cv::Mat fixedXY, unused;
-        cv::convertMaps(mapX, mapY, fixedXY, unused, CV_16SC2, true);
+        cv::convertMaps(mapX, mapY, fixedXY, unused, CV_16SC2,
+                        interpolation == cv::INTER_NEAREST);
         mapX = fixedXY;
         mapY = unused;
     }
     cv::Mat dst(H, W, CV_8UC4);
     for (auto _ : state) {
-        cv::remap(src, dst, mapX, mapY, cv::INTER_NEAREST);
+        cv::remap(src, dst, mapX, mapY, interpolation);
         benchmark::DoNotOptimize(dst.data);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 void BM_OpenCVRemapNearest(benchmark::State &state) {
-    remap_nearest(state, false);
+    remap(state, false, cv::INTER_NEAREST);
 }
 void BM_OpenCVRemapNearestFixedMaps(benchmark::State &state) {
-    remap_nearest(state, true);
+    remap(state, true, cv::INTER_NEAREST);
+}
+// The baseline of the antialiased renderer: bilinear weights, fixed-point maps.
+void BM_OpenCVRemapLinearFixedMaps(benchmark::State &state) {
+    remap(state, true, cv::INTER_LINEAR);
 }
 BENCHMARK(BM_OpenCVRemapNearest)
     ->Args({1024, 768})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVRemapNearestFixedMaps)
+    ->Args({1024, 768})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVRemapLinearFixedMaps)
     ->Args({1024, 768})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);

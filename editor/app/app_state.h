@@ -32,6 +32,7 @@ struct AppState {
     SvrSprite *dragSprite; /* the control sprite being scrubbed, or null */
     uint32_t frameStart;   /* the frame stopwatch, milliseconds */
     int32_t flockStarted;  /* the flock's turn rates were halved and its clock started */
+    int32_t wheelTurn;     /* wheel turn short of a whole notch (fine-grained wheels) */
 };
 
 #endif

@@ -3,11 +3,13 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "app/help.h"
+#include "app/import_command.h"
 #include "app/main_window.h"
 #include "app/menu_state.h"
 #include "app/message_box.h"
@@ -20,6 +22,8 @@
 #include "app/web_export.h"
 #include "compose/autostitch_dialog.h"
 #include "compose/balance_dialog.h"
+#include "app/dialog_templates.h"
+#include "dialogs/dialog_framework.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
@@ -64,10 +68,38 @@ void EnterFolderOf(const char *path) {
     if (chdir(folder.c_str()) != 0) return; // the reader reports a file it cannot open
 }
 
-/* Reads controlPath into the model; false when nothing was read. */
+/* Reads controlPath into the model. A file that cannot be read is reported and another one
+ * asked for; cancelling leaves the empty document (the editor goes on). */
 bool ReadDocument(EditorContext *ctx) {
-    return ReadControlFileRetry(ctx, ctx->hPanorama, ctx->controlPath, ctx->images,
-                                &ctx->nImages) == 0;
+    for (;;) {
+        ctx->nImages = 0;
+        SvrStatus status =
+            ReadControlFile(ctx, ctx->hPanorama, ctx->controlPath, ctx->images, &ctx->nImages);
+        if (status == 0) return true;
+        EditorErrorBox("Could not read control file, status=%d\n%.200s", status, ctx->controlPath);
+        char path[EDITOR_PATH_SIZE] = "*.PAN";
+        PlatFileDialog dialog = {ctx->hMain,         nullptr, nullptr, nullptr,
+                                 PLAT_FD_MUST_EXIST, path,    255};
+        if (plat_file_open(&dialog) != 1) return false;
+        MakeAbsolute(path, sizeof path);
+        snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path);
+        EnterFolderOf(path);
+    }
+}
+
+/* Saves the document as its control file; when the file was written (a new file takes the
+ * place of the old one), nothing is left unsaved. */
+void SaveMarkingSaved(EditorContext *ctx, int mode) {
+    std::string before = ctx->controlPath;
+    struct stat old = {};
+    bool existed = stat(ctx->controlPath, &old) == 0;
+    SaveDocument(ctx, mode);
+    struct stat now = {};
+    if (stat(ctx->controlPath, &now) != 0) return;
+    bool written = before != ctx->controlPath || !existed || now.st_ino != old.st_ino ||
+                   now.st_mtim.tv_sec != old.st_mtim.tv_sec ||
+                   now.st_mtim.tv_nsec != old.st_mtim.tv_nsec;
+    if (written) ctx->app.modified = 0;
 }
 
 void Render(EditorContext *ctx) {
@@ -193,6 +225,19 @@ void SetSpriteFlags(EditorContext *ctx, int hasSprites) {
     ctx->spritesInactiveRender = !hasSprites;
 }
 
+/* The camera that took the first side; an open Camera Properties dialog, which edits a copy,
+ * is given the lens to apply instead. */
+static void CameraFromFirstSide(EditorContext *ctx, const ImageEntry *side) {
+    if (!ctx->hDlgCamera) {
+        CameraFromSide(&ctx->camera, side->angle, EntryWidth(side), EntryHeight(side));
+        return;
+    }
+    CameraProperties camera = ctx->camera;
+    CameraFromSide(&camera, side->angle, EntryWidth(side), EntryHeight(side));
+    DlgSetFormat(ctx, ctx->hDlgCamera, CTL_CAMERA_FOCAL, "%g", camera.focalLength);
+    DlgSetText(ctx, ctx->hDlgCamera, CTL_CAMERA_BARREL, "0.0");
+}
+
 void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
     ctx->hasTop = ctx->hasBottom = ctx->hasPanorama = ctx->hasSides = 0;
     bool firstSide = true;
@@ -200,8 +245,7 @@ void ScanElements(EditorContext *ctx, bool cameraFromFirstSide) {
         const ImageEntry *e = &ctx->images[i];
         switch (e->type) {
         case ELEM_SIDE:
-            if (firstSide && cameraFromFirstSide)
-                CameraFromSide(&ctx->camera, e->angle, EntryWidth(e), EntryHeight(e));
+            if (firstSide && cameraFromFirstSide) CameraFromFirstSide(ctx, e);
             if (firstSide) ctx->curSide = i;
             firstSide = false;
             ctx->hasSides = 1;
@@ -359,10 +403,10 @@ void EditorCommand(EditorContext *ctx, int command) {
         ExportForWeb(ctx);
         break;
     case CMD_SAVE:
-        SaveDocument(ctx, WRITE_SAVE);
+        SaveMarkingSaved(ctx, WRITE_SAVE);
         break;
     case CMD_SAVE_AS:
-        SaveDocument(ctx, WRITE_SAVE_AS);
+        SaveMarkingSaved(ctx, WRITE_SAVE_AS);
         break;
     case CMD_SAVE_SIDES:
         SaveDocument(ctx, WRITE_SIDES);
@@ -375,6 +419,51 @@ void EditorCommand(EditorContext *ctx, int command) {
         break;
     case CMD_SAVE_EDIT_LIST:
         SaveEditListCommand(ctx);
+        break;
+    case CMD_IMPORT_TOP:
+        ImportCommand(ctx, ELEM_TOP, PLANE_COLOR);
+        break;
+    case CMD_IMPORT_BOTTOM:
+        ImportCommand(ctx, ELEM_BOTTOM, PLANE_COLOR);
+        break;
+    case CMD_IMPORT_SIDES:
+        ImportCommand(ctx, ELEM_SIDE, PLANE_COLOR);
+        break;
+    case CMD_IMPORT_PANORAMA:
+        ImportCommand(ctx, ELEM_PANORAMA, PLANE_COLOR);
+        break;
+    case CMD_IMPORT_SPRITE:
+        ImportCommand(ctx, ELEM_SPRITE, PLANE_COLOR);
+        break;
+    case CMD_LINKS_TOP:
+        ImportCommand(ctx, ELEM_TOP, PLANE_LINK);
+        break;
+    case CMD_LINKS_BOTTOM:
+        ImportCommand(ctx, ELEM_BOTTOM, PLANE_LINK);
+        break;
+    case CMD_LINKS_SIDES:
+        ImportCommand(ctx, ELEM_SIDE, PLANE_LINK);
+        break;
+    case CMD_LINKS_PANORAMA:
+        ImportCommand(ctx, ELEM_PANORAMA, PLANE_LINK);
+        break;
+    case CMD_LINKS_SPRITE:
+        ImportCommand(ctx, ELEM_SPRITE, PLANE_LINK);
+        break;
+    case CMD_DEPTH_TOP:
+        ImportCommand(ctx, ELEM_TOP, PLANE_DEPTH);
+        break;
+    case CMD_DEPTH_BOTTOM:
+        ImportCommand(ctx, ELEM_BOTTOM, PLANE_DEPTH);
+        break;
+    case CMD_DEPTH_SIDES:
+        ImportCommand(ctx, ELEM_SIDE, PLANE_DEPTH);
+        break;
+    case CMD_DEPTH_PANORAMA:
+        ImportCommand(ctx, ELEM_PANORAMA, PLANE_DEPTH);
+        break;
+    case CMD_DEPTH_SPRITE:
+        ImportCommand(ctx, ELEM_SPRITE, PLANE_DEPTH);
         break;
     case CMD_EXIT:
         if (ctx->hMain) plat_message_post(ctx->hMain, PLAT_MSG_CLOSE, 0, 0);

@@ -2,7 +2,7 @@
 #define TSVEDIT_APP_DIALOG_TEMPLATES_H
 /* The editor's dialog templates (resources 106 to 121) and their control numbers.
  *
- * The numbers are the resource numbers of the original program: menu commands, dialog
+ * The numbers are fixed resource numbers: menu commands, dialog
  * procedures and tests refer to controls by them, and one number may name different
  * controls in different dialogs (1017 is a box in Maximum Azimuth and Edit Sprite, a button
  * in Hot Spots). Each dialog's group below lists the numbers that dialog uses; a spin

@@ -149,6 +149,9 @@ intptr_t MainWndProc(PlatWindow *window, uint32_t message, uintptr_t wparam, int
     case PLAT_MSG_MOUSEMOVE:
         ViewerMouseMove(ctx, PLAT_X(lparam), PLAT_Y(lparam), Buttons(wparam));
         return 0;
+    case PLAT_MSG_MOUSEWHEEL:
+        ViewerWheel(ctx, PLAT_WHEEL_TURN(wparam));
+        return 0;
     case PLAT_MSG_LBUTTONDOWN:
     case PLAT_MSG_MBUTTONDOWN:
     case PLAT_MSG_RBUTTONDOWN:

@@ -129,6 +129,12 @@ void DrawBehaviourSprites(SvrPanorama *pano, SvrWindow *win, SvrView *view, SvrI
 
 } // namespace
 
+void FlockBirdPlace(int bird, float *azimuth, float *elevation) {
+    const Bird &b = g_flock[bird < 0 ? 0 : (bird > 11 ? 11 : bird)];
+    *azimuth = b.azimuth;
+    *elevation = b.elevation;
+}
+
 uint32_t AnimationClock(void) {
     return plat_time_ms() - g_clockStart + 1;
 }

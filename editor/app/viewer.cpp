@@ -2,6 +2,7 @@
 #include "app/viewer.h"
 
 #include <math.h>
+#include <stdlib.h>
 
 #include <chrono>
 
@@ -10,6 +11,7 @@
 #include "app/resources.h"
 #include "app/sprite_drawing.h"
 #include "app/stereo.h"
+#include "dialogs/element_dialogs.h"
 #include "files/link_actions.h"
 
 namespace {
@@ -50,16 +52,6 @@ ImageEntry *DialogSprite(EditorContext *ctx) {
     return e->type == ELEM_SPRITE ? e : nullptr;
 }
 
-/* The kernel sprite record made from a sprite entry: sprites are counted in table order. */
-SvrSprite *KernelSprite(EditorContext *ctx, const ImageEntry *entry) {
-    int k = 0;
-    for (int i = 0; i < ctx->nImages && &ctx->images[i] != entry; i++)
-        if (ctx->images[i].type == ELEM_SPRITE) k++;
-    SvrSprite *sprite = nullptr;
-    if (SvrSpritePointer(ctx->hPanorama, k, &sprite) != 0) return nullptr;
-    return sprite;
-}
-
 /* 1 when the view direction through (x, y) lies within 10 degrees of the sprite. */
 bool InSpriteBox(EditorContext *ctx, const ImageEntry *sprite, int x, int y) {
     SvrView pick = {};
@@ -94,11 +86,8 @@ void DragSprite(EditorContext *ctx, ImageEntry *sprite, int x, int y) {
         sprite->elevationAngle -= after[1] - before[1];
     else
         sprite->size *= (float)(1 - (y - ctx->drag.lastY) * 0.01);
-    if (SvrSprite *k = KernelSprite(ctx, sprite)) {
-        k->azim = sprite->azimuth;
-        k->negElev = -sprite->elevationAngle;
-        k->size = sprite->size;
-    }
+    UpdateKernelSprite(ctx, (int)(sprite - ctx->images));
+    FillEditSprite(ctx);
 }
 
 int PositiveModulo(int a, int m) {
@@ -415,6 +404,17 @@ void ViewerDoubleClick(EditorContext *ctx, int x, int y, int button) {
     }
     if (!ctx->imageEditOpen) ToggleImageEdit(ctx);
     SelectSideAt(ctx, x, y);
+}
+
+void ViewerWheel(EditorContext *ctx, int turn) {
+    if (!Ready(ctx) || !ctx->docLoaded) return;
+    ctx->app.wheelTurn += turn;
+    int notches = ctx->app.wheelTurn / PLAT_WHEEL_DELTA;
+    if (notches == 0) return;
+    ctx->app.wheelTurn -= notches * PLAT_WHEEL_DELTA;
+    for (int i = 0; i < abs(notches); i++)
+        SvrViewInOut(ctx->hView, notches > 0 ? -ctx->zoomStep : ctx->zoomStep);
+    RenderViews(ctx);
 }
 
 void ViewerTimerTick(EditorContext *ctx) {

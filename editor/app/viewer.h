@@ -24,6 +24,8 @@ void ViewerMouseMove(EditorContext *ctx, int x, int y, int buttons);
 void ViewerButtonUp(EditorContext *ctx, int button);
 void ViewerDoubleClick(EditorContext *ctx, int x, int y, int button);
 void ViewerTimerTick(EditorContext *ctx);
+/* The mouse wheel zooms as Shift+Up and Shift+Down do: in when turned up, a zoom step a notch. */
+void ViewerWheel(EditorContext *ctx, int turn);
 
 /* Steps the current image by step (wrapping) when there are at least two; with turn, a side
  * that becomes current is looked at (home, then right by the angles of the sides before it). */

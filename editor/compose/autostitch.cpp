@@ -465,7 +465,7 @@ void ShowStitchResult(EditorContext *ctx) {
 }
 
 bool StitchProgress(EditorContext *ctx, int percent) {
-    if (ctx->hDlgStitch) plat_progress_set(ctx->hDlgStitch, kStitchProgressBar, percent);
+    if (ctx->hDlgStitch) plat_progress_set(ctx->hDlgStitch, CTL_STITCH_PROGRESS, percent);
     // Candidates can take microseconds: messages run every few milliseconds, which keeps
     // the windows answering without the queue's cost on every candidate.
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(

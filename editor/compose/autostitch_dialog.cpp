@@ -1,17 +1,18 @@
 /* The AutoStitch dialog: the per-image search values, the Align commands and their progress.
  *
- * Typed values are applied as they change and clamped into their limits, the clamped value
- * written back. While a command runs, the dialog's own buttons are ignored and Close or
- * Escape asks the command to stop; the dialog then closes when it has. */
+ * Typed values apply through the dialog framework (after the typing pause, or at once when a
+ * button is pressed) and are clamped into their limits, the clamped value written back. While
+ * a command runs, the dialog's own buttons are ignored and Close or Escape asks the command
+ * to stop; the dialog then closes when it has. */
 #include "compose/autostitch_dialog.h"
 
 #include "app/main_window.h"
 #include "compose/autostitch.h"
 #include "compose/compose_dialogs.h"
 #include "compose/picture.h"
+#include "dialogs/dialog_framework.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include <initializer_list>
 
@@ -21,19 +22,6 @@ constexpr int kRangeMax = 64;
 
 bool IsCap(int type) {
     return type == ELEM_TOP || type == ELEM_BOTTOM;
-}
-
-/* Writes a box only when its text differs, so that filling does not disturb typing. */
-void SetText(PlatWindow *dlg, int id, const char *text) {
-    char now[64];
-    plat_dialog_text(dlg, id, now, sizeof now);
-    if (strcmp(now, text) != 0) plat_dialog_set_text(dlg, id, text);
-}
-
-void SetInt(PlatWindow *dlg, int id, int value) {
-    char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    SetText(dlg, id, text);
 }
 
 /* Steps the current image by `step` with wrap-around, passing over sprites. */
@@ -55,46 +43,45 @@ void SkipSprites(EditorContext *ctx) {
     if (ctx->images[ctx->stitch.current].type == ELEM_SPRITE) StepImage(ctx, 1);
 }
 
-/* Reads a typed value and keeps it within lo .. hi, writing the clamped value back. */
-int ApplyValue(EditorContext *ctx, int id, int lo, int hi, int *value) {
-    PlatWindow *dlg = ctx->hDlgStitch;
-    int ok = 0;
-    const int typed = plat_dialog_int(dlg, id, &ok);
-    if (!ok) return 0;
-    const int clamped = typed < lo ? lo : (typed > hi ? hi : typed);
-    *value = clamped;
-    if (clamped != typed) {
-        ctx->stitch.filling = 1;
-        SetInt(dlg, id, clamped);
-        ctx->stitch.filling = 0;
-    }
-    return 1;
-}
-
-void ApplyControl(EditorContext *ctx, int id) {
-    if (ctx->nImages < 1) return;
+/* The value a box edits, with its limits; null for another control. */
+int32_t *ValueOf(EditorContext *ctx, int control, int *lo, int *hi) {
+    if (ctx->nImages < 1) return nullptr;
     const int index = ClampInt(ctx->stitch.current, 0, ctx->nImages - 1);
     StitchImage &t = ctx->stitch.table[index];
     const StitchPattern p = StitchPatternOf(ctx, index);
-    switch (id) {
-    case kStitchVRange:
-        ApplyValue(ctx, id, 1, kRangeMax, &t.vRange);
-        break;
-    case kStitchHRange:
-        ApplyValue(ctx, id, 1, kRangeMax, &t.hRange);
-        break;
-    case kStitchCycles:
-        ApplyValue(ctx, id, 1, kRangeMax, &ctx->stitch.maxCycles);
-        break;
-    case kStitchPatternWidth:
-        ApplyValue(ctx, id, 1, p.usableWidth, &t.patternWidth);
-        break;
-    case kStitchPatternHeight:
-        ApplyValue(ctx, id, 1, p.usableHeight, &t.patternHeight);
-        break;
+    *lo = 1;
+    *hi = kRangeMax;
+    switch (control) {
+    case CTL_STITCH_VRANGE:
+        return &t.vRange;
+    case CTL_STITCH_HRANGE:
+        return &t.hRange;
+    case CTL_STITCH_CYCLES:
+        return &ctx->stitch.maxCycles;
+    case CTL_STITCH_PATTERN_WIDTH:
+        *hi = p.usableWidth;
+        return &t.patternWidth;
+    case CTL_STITCH_PATTERN_HEIGHT:
+        *hi = p.usableHeight;
+        return &t.patternHeight;
     default:
-        break;
+        return nullptr;
     }
+}
+
+/* A box's spin: one step of its value, written as the program (it applies at once). */
+void Spin(EditorContext *ctx, int spin, int delta) {
+    PlatWindow *dlg = ctx->hDlgStitch;
+    if (spin == CTL_STITCH_IMAGE_SPIN) {
+        if (!ctx->stitch.running) {
+            StepImage(ctx, delta < 0 ? -1 : 1);
+            FillAutoStitchDialog(ctx);
+        }
+        return;
+    }
+    int lo = 0, hi = 0;
+    if (ValueOf(ctx, spin - 1, &lo, &hi))
+        DlgSetNumber(ctx, dlg, spin - 1, DlgReadInt(dlg, spin - 1) - delta);
 }
 
 void CloseDialog(EditorContext *ctx) {
@@ -106,112 +93,119 @@ void CloseDialog(EditorContext *ctx) {
 void RunCommand(EditorContext *ctx, void (*command)(EditorContext *)) {
     if (ctx->stitch.running) return;
     command(ctx);
-    if (ctx->hDlgStitch) plat_progress_set(ctx->hDlgStitch, kStitchProgressBar, 100);
+    if (ctx->hDlgStitch) plat_progress_set(ctx->hDlgStitch, CTL_STITCH_PROGRESS, 100);
     if (ctx->stitch.closing) {
         ctx->stitch.closing = 0;
         if (ctx->hDlgStitch) CloseDialog(ctx);
     }
 }
 
-void OnCommand(EditorContext *ctx, int id, int code) {
-    switch (id) {
-    case PLAT_ID_OK:
-    case PLAT_ID_CANCEL:
+} // namespace
+
+void ApplyAutoStitch(EditorContext *ctx, int control) {
+    if (!ctx->hDlgStitch) return;
+    switch (control) {
+    case CTL_OK:
+    case CTL_CANCEL:
+    case CTL_CLOSE:
         if (ctx->stitch.running) {
             ctx->stitch.stop = 1;
             ctx->stitch.closing = 1;
         } else {
             CloseDialog(ctx);
         }
-        break;
-    case kStitchAlign:
+        return;
+    case CTL_STITCH_ALIGN:
         RunCommand(ctx, AlignImage);
-        break;
-    case kStitchAlignAll:
+        return;
+    case CTL_STITCH_ALIGN_ALL:
         RunCommand(ctx, AlignAll);
-        break;
-    case kStitchAlignEnds:
+        return;
+    case CTL_STITCH_ALIGN_ENDS:
         RunCommand(ctx, AlignEnds);
-        break;
-    default:
-        if (code == PLAT_EN_CHANGE && !ctx->stitch.filling) ApplyControl(ctx, id);
-        break;
+        return;
+    default: {
+        int lo = 0, hi = 0;
+        if (int32_t *value = ValueOf(ctx, control, &lo, &hi))
+            *value = DlgReadIntIn(ctx, ctx->hDlgStitch, control, lo, hi);
+        return;
+    }
     }
 }
-
-} // namespace
 
 void FillAutoStitchDialog(EditorContext *ctx) {
     PlatWindow *dlg = ctx->hDlgStitch;
     if (!dlg || ctx->nImages < 1) return;
-    ctx->stitch.filling = 1;
+    DlgFillBegin(ctx);
     const int index = ctx->stitch.current = ClampInt(ctx->stitch.current, 0, ctx->nImages - 1);
     const ImageEntry *e = &ctx->images[index];
     const StitchImage &t = ctx->stitch.table[index];
     char text[64];
-    SetInt(dlg, kStitchImage, index);
+    DlgShowNumber(ctx, dlg, CTL_STITCH_IMAGE, index);
     if (t.difference < 0)
         snprintf(text, sizeof text, "***");
     else
         snprintf(text, sizeof text, "%8.2f", t.difference);
-    SetText(dlg, kStitchDiff, text);
-    SetText(dlg, kStitchName, e->fileNameColor ? e->fileNameColor : "");
-    SetText(dlg, kStitchType, ElementTypeName(e->type, true));
-    SetText(dlg, kStitchPatternWidthLabel,
-            e->type == ELEM_SIDE ? "Pattern Match Width"
-                                 : (IsCap(e->type) ? "Rotation Angle Range" : ""));
-    SetText(dlg, kStitchPatternHeightLabel, e->type == ELEM_SIDE ? "Pattern Match Height" : "");
-    SetInt(dlg, kStitchVRange, ClampInt(t.vRange, 0, kRangeMax));
-    SetInt(dlg, kStitchHRange, ClampInt(t.hRange, 0, kRangeMax));
+    DlgShowText(ctx, dlg, CTL_STITCH_DIFF, text);
+    DlgShowText(ctx, dlg, CTL_STITCH_NAME, e->fileNameColor ? e->fileNameColor : "");
+    DlgShowText(ctx, dlg, CTL_STITCH_TYPE, ElementTypeName(e->type, true));
+    DlgShowText(ctx, dlg, CTL_STITCH_WIDTH_LABEL,
+                e->type == ELEM_SIDE ? "Pattern Match Width"
+                                     : (IsCap(e->type) ? "Rotation Angle Range" : ""));
+    DlgShowText(ctx, dlg, CTL_STITCH_HEIGHT_LABEL,
+                e->type == ELEM_SIDE ? "Pattern Match Height" : "");
+    DlgShowNumber(ctx, dlg, CTL_STITCH_VRANGE, ClampInt(t.vRange, 0, kRangeMax));
+    DlgShowNumber(ctx, dlg, CTL_STITCH_HRANGE, ClampInt(t.hRange, 0, kRangeMax));
     const StitchPattern p = StitchPatternOf(ctx, index);
-    SetInt(dlg, kStitchPatternWidth, p.width);
-    SetInt(dlg, kStitchPatternHeight, p.height);
-    SetInt(dlg, kStitchCycles, ClampInt(ctx->stitch.maxCycles, 0, kRangeMax));
-    ctx->stitch.filling = 0;
+    DlgShowNumber(ctx, dlg, CTL_STITCH_PATTERN_WIDTH, p.width);
+    DlgShowNumber(ctx, dlg, CTL_STITCH_PATTERN_HEIGHT, p.height);
+    DlgShowNumber(ctx, dlg, CTL_STITCH_CYCLES, ClampInt(ctx->stitch.maxCycles, 0, kRangeMax));
+    DlgFillEnd(ctx);
 }
 
 void ToggleAutoStitch(EditorContext *ctx) {
-    if (ctx->hDlgStitch && ctx->stitch.running) {
-        ctx->stitch.stop = 1;
-        ctx->stitch.closing = 1;
+    if (ctx->hDlgStitch) {
+        if (ctx->stitch.running) {
+            ctx->stitch.stop = 1;
+            ctx->stitch.closing = 1;
+        } else {
+            DlgDestroy(ctx, &ctx->hDlgStitch);
+        }
         return;
     }
-    ToggleComposeDialog(ctx, &ctx->hDlgStitch, kStitchDialog, AutoStitchDialogProc);
+    if (!ctx->docLoaded && ctx->nImages < 1) return;
+    PlatWindow *dlg = DlgCreate(ctx, &ctx->hDlgStitch, DLG_AUTOSTITCH, AutoStitchDialogProc, 0);
+    if (!dlg) return;
+    plat_updown_set_pos(dlg, CTL_STITCH_IMAGE_SPIN, 0);
+    for (int box : {CTL_STITCH_VRANGE, CTL_STITCH_HRANGE, CTL_STITCH_PATTERN_WIDTH,
+                    CTL_STITCH_PATTERN_HEIGHT, CTL_STITCH_CYCLES})
+        plat_updown_set_pos(dlg, box + 1, 0); // each box's spin follows it
+    for (int i = 0; i < ctx->nImages; ++i) {
+        ImageEntry *e = &ctx->images[i];
+        if (e->type == ELEM_SIDE && e->elevationOffset != 0 && e->pWorkImage)
+            SvrImageFree(e->pWorkImage);
+    }
+    ctx->stitch.current = ctx->curImage;
+    SkipSprites(ctx);
+    InitStitchTable(ctx);
+    FillAutoStitchDialog(ctx);
 }
 
 intptr_t AutoStitchDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wparam,
                               intptr_t lparam) {
     EditorContext *ctx = EditorGetContext();
+    if (message == PLAT_MSG_INITDIALOG) return 1;
     if (!ctx) return 0;
-    switch (message) {
-    case PLAT_MSG_INITDIALOG:
-        ctx->hDlgStitch = dialog;
-        for (int spin : {kStitchImageSpin, kStitchVRangeSpin, kStitchHRangeSpin,
-                         kStitchPatternWidthSpin, kStitchPatternHeightSpin, kStitchCyclesSpin})
-            plat_updown_set_pos(dialog, spin, 0);
-        for (int i = 0; i < ctx->nImages; ++i) {
-            ImageEntry *e = &ctx->images[i];
-            if (e->type == ELEM_SIDE && e->elevationOffset != 0 && e->pWorkImage)
-                SvrImageFree(e->pWorkImage);
-        }
-        ctx->stitch.current = ctx->curImage;
-        SkipSprites(ctx);
-        InitStitchTable(ctx);
-        FillAutoStitchDialog(ctx);
-        return 1;
-    case PLAT_MSG_COMMAND:
-        OnCommand(ctx, (int)(wparam & 0xFFFF), (int)((wparam >> 16) & 0xFFFF));
-        return 1;
-    case PLAT_MSG_NOTIFY: {
-        const PlatNotice *n = (const PlatNotice *)lparam;
-        if (!n || n->id != kStitchImageSpin || n->code != PLAT_UDN_DELTAPOS) return 0;
-        if (!ctx->stitch.running) {
-            StepImage(ctx, n->delta < 0 ? -1 : 1);
-            FillAutoStitchDialog(ctx);
-        }
-        return 1;
-    }
-    default:
+    if (message == PLAT_MSG_DESTROY) {
+        DlgDestroyed(ctx, dialog, &ctx->hDlgStitch);
         return 0;
     }
+    if (dialog != ctx->hDlgStitch) return 0;
+    int control = 0, delta = 0;
+    if (DlgSpinNotice(message, lparam, &control, &delta)) {
+        Spin(ctx, control, delta);
+        return 1;
+    }
+    if (DlgCommand(ctx, dialog, message, wparam, &control)) ApplyAutoStitch(ctx, control);
+    return message == PLAT_MSG_COMMAND ? 1 : 0;
 }

@@ -1,40 +1,23 @@
 /* The Balance Exposures dialog: an entry's exposure as a change in per cent, and the balance
- * commands. A typed change applies at once to the model; "Apply" shows it. */
+ * commands. A typed change applies to the model through the dialog framework (after the
+ * typing pause, or when a button is pressed); "Apply" shows it. */
 #include "compose/balance_dialog.h"
 
 #include "app/main_window.h"
 #include "compose/compose_dialogs.h"
 #include "compose/exposure.h"
 #include "compose/picture.h"
+#include "dialogs/dialog_framework.h"
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 namespace {
 
-void SetChange(EditorContext *ctx, double percent) {
-    char text[32];
-    snprintf(text, sizeof text, "%6.2f", percent);
-    ctx->balance.filling = 1;
-    plat_dialog_set_text(ctx->hDlgBalance, kBalanceChange, text);
-    ctx->balance.filling = 0;
-}
+constexpr const char *kChangeFormat = "%6.2f";
 
 int CurrentIndex(EditorContext *ctx) {
     return ctx->balance.current = ClampInt(ctx->balance.current, 0, ctx->nImages - 1);
-}
-
-/* A typed change: clamped and written back when it was out of range. */
-void ApplyChange(EditorContext *ctx) {
-    char text[11];
-    plat_dialog_text(ctx->hDlgBalance, kBalanceChange, text, sizeof text);
-    char *end = nullptr;
-    const double typed = strtod(text, &end);
-    if (end == text || ctx->nImages < 1) return;
-    const double x = ClampExposureChange(typed);
-    if (x != typed) SetChange(ctx, x);
-    ctx->images[CurrentIndex(ctx)].exposure = ExposureForChange(x);
 }
 
 void Step(EditorContext *ctx, int step) {
@@ -44,95 +27,102 @@ void Step(EditorContext *ctx, int step) {
     FillBalanceDialog(ctx);
 }
 
-void Apply(EditorContext *ctx) {
-    PlatCursor *cursor = plat_cursor_set(ctx->cursorWait);
-    ctx->needsRebuild = 1;
-    RefreshPanorama(ctx);
-    if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
-    plat_cursor_set(cursor);
+void Show(EditorContext *ctx) {
+    DlgBusyOn(ctx);
+    DlgRebuild(ctx);
+    DlgBusyOff(ctx);
 }
 
-void OnCommand(EditorContext *ctx, int id, int code) {
-    switch (id) {
-    case PLAT_ID_OK:
-    case PLAT_ID_CANCEL:
-        ToggleBalance(ctx);
-        break;
-    case kBalanceApply:
-        Apply(ctx);
-        break;
-    case kBalanceOne:
-        if (ctx->nImages > 0) BalanceImage(ctx, CurrentIndex(ctx));
-        break;
-    case kBalanceAll:
-        BalanceAll(ctx);
-        break;
-    case kBalanceReset:
-        ResetExposures(ctx);
-        break;
-    case kBalanceChange:
-        if (code == PLAT_EN_CHANGE && !ctx->balance.filling) ApplyChange(ctx);
-        break;
-    default:
-        break;
+void Spin(EditorContext *ctx, int spin, int delta) {
+    if (spin == CTL_BALANCE_IMAGE_SPIN) {
+        Step(ctx, delta < 0 ? -1 : 1);
+    } else if (spin == CTL_BALANCE_EXPOSURE_SPIN && ctx->nImages > 0) {
+        const ImageEntry *e = &ctx->images[CurrentIndex(ctx)];
+        DlgSetFormat(ctx, ctx->hDlgBalance, CTL_BALANCE_EXPOSURE, kChangeFormat,
+                     ExposureChange(e->exposure) - delta); // one per cent a click
     }
 }
 
 } // namespace
+
+void ApplyBalance(EditorContext *ctx, int control) {
+    PlatWindow *dlg = ctx->hDlgBalance;
+    if (!dlg) return;
+    switch (control) {
+    case CTL_OK:
+    case CTL_CANCEL:
+    case CTL_CLOSE:
+        ToggleBalance(ctx);
+        return;
+    case CTL_APPLY:
+        Show(ctx);
+        return;
+    case CTL_BALANCE_BALANCE:
+        if (ctx->nImages > 0) BalanceImage(ctx, CurrentIndex(ctx));
+        return;
+    case CTL_BALANCE_BALANCE_ALL:
+        BalanceAll(ctx);
+        return;
+    case CTL_BALANCE_RESET_ALL:
+        ResetExposures(ctx);
+        return;
+    case CTL_BALANCE_EXPOSURE: {
+        float x = 0;
+        if (ctx->nImages > 0 && DlgReadFloatIn(ctx, dlg, control, -95, 1000, kChangeFormat, &x))
+            ctx->images[CurrentIndex(ctx)].exposure = ExposureForChange(x);
+        return;
+    }
+    default:
+        return;
+    }
+}
 
 void FillBalanceDialog(EditorContext *ctx) {
     PlatWindow *dlg = ctx->hDlgBalance;
     if (!dlg || ctx->nImages < 1) return;
     const int index = CurrentIndex(ctx);
     ImageEntry *e = &ctx->images[index];
-    ctx->balance.filling = 1;
-    plat_dialog_set_int(dlg, kBalanceImage, index);
-    plat_dialog_set_text(dlg, kBalanceType, ElementTypeName(e->type, false));
-    plat_dialog_set_text(dlg, kBalanceName, e->fileNameColor ? e->fileNameColor : "");
-    ctx->balance.filling = 0;
-    // The model takes the value as shown, so that what the user reads is what is applied.
+    DlgFillBegin(ctx);
+    DlgShowNumber(ctx, dlg, CTL_BALANCE_IMAGE, index);
+    DlgShowText(ctx, dlg, CTL_BALANCE_TYPE, ElementTypeName(e->type, false));
+    DlgShowText(ctx, dlg, CTL_BALANCE_NAME, e->fileNameColor ? e->fileNameColor : "");
     char text[32];
-    snprintf(text, sizeof text, "%6.2f", ExposureChange(e->exposure));
-    SetChange(ctx, atof(text));
+    snprintf(text, sizeof text, kChangeFormat, ExposureChange(e->exposure));
+    DlgShowText(ctx, dlg, CTL_BALANCE_EXPOSURE, text);
+    DlgFillEnd(ctx);
+    // The model takes the value as shown, so that what the user reads is what is applied.
     e->exposure = ExposureForChange(atof(text));
 }
 
 void ToggleBalance(EditorContext *ctx) {
-    ToggleComposeDialog(ctx, &ctx->hDlgBalance, kBalanceDialog, BalanceDialogProc);
+    if (ctx->hDlgBalance) {
+        DlgDestroy(ctx, &ctx->hDlgBalance);
+        return;
+    }
+    if (!ctx->docLoaded && ctx->nImages < 1) return;
+    PlatWindow *dlg = DlgCreate(ctx, &ctx->hDlgBalance, DLG_BALANCE, BalanceDialogProc, 0);
+    if (!dlg) return;
+    plat_updown_set_pos(dlg, CTL_BALANCE_IMAGE_SPIN, 0);
+    plat_updown_set_pos(dlg, CTL_BALANCE_EXPOSURE_SPIN, 0);
+    ctx->balance.current = 0;
+    FillBalanceDialog(ctx);
 }
 
 intptr_t BalanceDialogProc(PlatWindow *dialog, uint32_t message, uintptr_t wparam,
                            intptr_t lparam) {
     EditorContext *ctx = EditorGetContext();
+    if (message == PLAT_MSG_INITDIALOG) return 1;
     if (!ctx) return 0;
-    switch (message) {
-    case PLAT_MSG_INITDIALOG:
-        ctx->hDlgBalance = dialog;
-        plat_updown_set_pos(dialog, kBalanceImageSpin, 0);
-        plat_updown_set_pos(dialog, kBalanceChangeSpin, 0);
-        ctx->balance.current = 0;
-        FillBalanceDialog(ctx);
-        return 1;
-    case PLAT_MSG_COMMAND:
-        OnCommand(ctx, (int)(wparam & 0xFFFF), (int)((wparam >> 16) & 0xFFFF));
-        return 1;
-    case PLAT_MSG_NOTIFY: {
-        const PlatNotice *n = (const PlatNotice *)lparam;
-        if (!n || n->code != PLAT_UDN_DELTAPOS) return 0;
-        if (n->id == kBalanceImageSpin) {
-            Step(ctx, n->delta < 0 ? -1 : 1);
-            return 1;
-        }
-        if (n->id == kBalanceChangeSpin && ctx->nImages > 0) {
-            ImageEntry *e = &ctx->images[CurrentIndex(ctx)];
-            const double x = ClampExposureChange(ExposureChange(e->exposure) - n->delta);
-            e->exposure = ExposureForChange(x);
-            FillBalanceDialog(ctx);
-            return 1;
-        }
+    if (message == PLAT_MSG_DESTROY) {
+        DlgDestroyed(ctx, dialog, &ctx->hDlgBalance);
         return 0;
     }
-    default:
-        return 0;
+    if (dialog != ctx->hDlgBalance) return 0;
+    int control = 0, delta = 0;
+    if (DlgSpinNotice(message, lparam, &control, &delta)) {
+        Spin(ctx, control, delta);
+        return 1;
     }
+    if (DlgCommand(ctx, dialog, message, wparam, &control)) ApplyBalance(ctx, control);
+    return message == PLAT_MSG_COMMAND ? 1 : 0;
 }

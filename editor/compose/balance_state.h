@@ -6,7 +6,6 @@
 
 struct BalanceState {
     int32_t current; /* the image the dialog shows, independent of curImage */
-    int32_t filling; /* the dialog is being filled: its change notices are ours */
 };
 
 #endif

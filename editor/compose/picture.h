@@ -29,7 +29,8 @@ struct PlaneView {
  * geometry is inconsistent. */
 PlaneView PictureOf(const SvrImage *img, int kind);
 
-/* trunc and floor into a range that index arithmetic cannot overflow; NaN gives the low end. */
+/* trunc and floor into a range that index arithmetic cannot overflow; NaN gives the low end.
+ * (ClampInt, which keeps an index in a range, is the document's.) */
 int32_t TruncIndex(double v);
 int32_t FloorIndex(double v);
 

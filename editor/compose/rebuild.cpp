@@ -11,8 +11,11 @@
 #include "compose/rebuild.h"
 
 #include "compose/picture.h"
+#include "files/link_values.h"
 
 #include <math.h>
+#include <stddef.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -239,16 +242,56 @@ void PlaceElements(EditorContext *ctx, SvrPanorama *pano, const Angles &a) {
     pano->nSprites = sprites;
 }
 
+bool SameText(const char *a, const char *b) {
+    return strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+/* Whether two records describe the same action. */
+bool SameLink(const LinkRecord &a, const LinkRecord &b) {
+    return a.hasPanorama == b.hasPanorama && a.hasUrl == b.hasUrl && a.hasAudio == b.hasAudio &&
+           a.hasMusic == b.hasMusic && a.autoLoad == b.autoLoad && a.hasSprite == b.hasSprite &&
+           a.hasCommand == b.hasCommand && SameText(a.panoramaFile, b.panoramaFile) &&
+           SameText(a.url, b.url) && SameText(a.audioFile, b.audioFile) &&
+           SameText(a.musicFile, b.musicFile) && SameText(a.spriteId, b.spriteId) &&
+           SameText(a.command, b.command) && a.spriteAzimuth == b.spriteAzimuth &&
+           a.spriteElevation == b.spriteElevation && a.spriteSize == b.spriteSize &&
+           a.spriteRate == b.spriteRate && a.spriteDistance == b.spriteDistance &&
+           a.relAzimuth == b.relAzimuth && a.relElevation == b.relElevation &&
+           a.relSize == b.relSize && a.relRate == b.relRate && a.relDistance == b.relDistance &&
+           a.control == b.control;
+}
+
+/* The composed grammar has no "Time=" and writes every absolute sprite setting, so composing
+ * a value the user has not changed would rewrite what the author wrote (an unwritten setting
+ * would become 0). Such a value keeps its text; only changed records are composed. */
+bool KeepsItsText(const LinkRecord &link, const char *text) {
+    if (!text || !text[0]) return false;
+    LinkRecord decoded = {};
+    DecodeLinkText(&decoded, text);
+    const bool same = SameLink(decoded, link);
+    ResetLinkRecord(&decoded);
+    return same;
+}
+
 void ComposeLinkValues(EditorContext *ctx, SvrPanorama *pano) {
     for (int id = 1; id < 256; ++id) {
-        free(pano->linkValues[id]);
+        char *previous = pano->linkValues[id];
         pano->linkValues[id] = nullptr;
-    }
-    for (int id = 1; id < 256; ++id) {
-        const char *text = ComposeLinkValue(&ctx->links[id]);
-        if (!text) continue;
-        pano->lastLinkId = (uint8_t)id;
-        if (text[0]) pano->linkValues[id] = strdup(text);
+        LinkRecord *link = &ctx->links[id];
+        if (link->valueText) { // an id without a buffer was never defined
+            const char *text = nullptr;
+            if (KeepsItsText(*link, previous)) {
+                snprintf(link->valueText, EDITOR_LINK_TEXT, "%s", previous);
+                text = link->valueText;
+            } else {
+                text = ComposeLinkValue(ctx, id);
+            }
+            if (text) {
+                pano->lastLinkId = (uint8_t)id;
+                if (text[0]) pano->linkValues[id] = strdup(text);
+            }
+        }
+        free(previous);
     }
 }
 
@@ -256,20 +299,43 @@ void Invalidate(PlatWindow *window) {
     if (window) plat_window_invalidate(window, nullptr);
 }
 
+/* Whether the entries' parameters are those of the last recorded step. */
+bool SameAsLastStep(const EditorContext *ctx) {
+    const UndoStack &u = ctx->undoStack;
+    if (u.depth < 1 || u.states[0].nImages != ctx->nImages) return false;
+    const size_t from = offsetof(ImageEntry, type);
+    const size_t to = offsetof(ImageEntry, changeFlags); // a mark that undo leaves alone
+    for (int i = 0; i < ctx->nImages; ++i) {
+        const uint8_t *a = (const uint8_t *)&ctx->images[i], *b = (const uint8_t *)&u.images[0][i];
+        if (memcmp(a + from, b + from, to - from) != 0) return false;
+    }
+    return true;
+}
+
+/* Records the model as the rebuild leaves it (its derived angles, clips and radii included),
+ * unless that is the last step already: a repaint that changed no parameter (after painting
+ * pixels, say) then adds no step that Undo would appear to do nothing with. */
+void RecordStep(EditorContext *ctx) {
+    if (!SameAsLastStep(ctx)) EditorPushUndo(ctx);
+}
+
 } // namespace
 
 SvrStatus RebuildPanorama(EditorContext *ctx) {
-    EditorPushUndo(ctx);
     SvrPanorama *pano = nullptr;
-    SvrStatus st = _SvrHandleToPanorama(ctx->hPanorama, &pano);
-    if (st) return st & 255;
-    if (!pano || ctx->nImages < 1) return SVR_OK;
+    const SvrStatus st = _SvrHandleToPanorama(ctx->hPanorama, &pano);
+    if (st || !pano || ctx->nImages < 1) {
+        RecordStep(ctx);
+        return st & 255;
+    }
     if (ctx->nImages > EDITOR_MAX_IMAGES) ctx->nImages = EDITOR_MAX_IMAGES;
 
     Angles a = MeasureAngles(ctx, pano);
     NormaliseAngles(ctx, pano, &a);
-    if (PrepareSlots(ctx, pano)) return SVR_ERR_MEMORY;
-    PlaceElements(ctx, pano, a);
+    const bool prepared = PrepareSlots(ctx, pano) == 0;
+    if (prepared) PlaceElements(ctx, pano, a);
+    RecordStep(ctx);
+    if (!prepared) return SVR_ERR_MEMORY;
     ComposeLinkValues(ctx, pano);
     Invalidate(ctx->hImageEdit);
     Invalidate(ctx->hThumbnails);

@@ -3,13 +3,13 @@
 /* Composition: the document's element table made into the kernel panorama that displays it.
  *
  * RebuildPanorama runs whenever the model changed (the paint that finds `needsRebuild`, the
- * save commands); the caller clears `needsRebuild`. It records an undo step, derives the
- * sides' fields of view and the panorama's horizontal angle (rescaling the sides to fill the
- * angle), extracts every element through its clip, shift, skew, elevation offset and crop,
- * warps the sides onto the cylinder, places caps, sprites and a ready-made panoramic image
- * into the kernel record, and composes the link values back into it. With the blend option
- * on, BlendPanorama then recomputes the panoramic colour plane as a feathered, exposure
- * corrected mix of every source that covers a column.
+ * save commands); the caller clears `needsRebuild`. It derives the sides' fields of view
+ * and the panorama's horizontal angle (rescaling the sides to fill the angle), records the
+ * model so derived as an undo step unless it is the last step already, extracts every element
+ * through its clip, shift, skew, elevation offset and crop, warps the sides onto the cylinder,
+ * places caps, sprites and a ready-made panoramic image into the kernel record, and composes the
+ * link values back into it. With the blend option on, BlendPanorama then recomputes the panoramic
+ * colour plane as a feathered, exposure corrected mix of every source that covers a column.
  *
  * Every record and plane written here comes from calloc and is released with free, so the
  * kernel and the editor release each other's blocks. Pictures are stored column by column
@@ -47,9 +47,5 @@ SvrStatus LevelElement(EditorContext *ctx, ImageEntry *entry);
  * azimuth `start` over `angle` degrees, centred. Kernel warp statuses (base 2400). */
 SvrStatus WarpSideToCylinder(EditorContext *ctx, SvrImage *side, SvrPanorama *pano, float start,
                              float angle, int plane);
-
-/* Composes the link value of `link` into its value-text buffer (EDITOR_LINK_TEXT bytes) and
- * returns the buffer; an empty text when the record holds no action. Null without a buffer. */
-const char *ComposeLinkValue(LinkRecord *link);
 
 #endif

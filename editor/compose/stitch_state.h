@@ -21,7 +21,6 @@ struct StitchState {
     int32_t running;   /* a search is under way: the dialog stays open */
     int32_t stop;      /* Escape or Close asked a running search to end */
     int32_t closing;   /* ... and the dialog closes when it has ended */
-    int32_t filling;   /* the dialog is being filled: its change notices are ours */
     int64_t pumpedAt;  /* steady milliseconds when pending messages last ran; 0: never */
 };
 

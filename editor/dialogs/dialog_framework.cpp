@@ -11,6 +11,8 @@
 #include "app/dialog_templates.h"
 #include "app/menu_state.h"
 #include "app/resources.h"
+#include "compose/autostitch_dialog.h"
+#include "compose/balance_dialog.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/hot_spots.h"
 #include "dialogs/small_dialogs.h"
@@ -99,10 +101,7 @@ void DlgFillEnd(EditorContext *ctx) {
 }
 
 void DlgShowText(EditorContext *ctx, PlatWindow *dlg, int control, const char *text) {
-    // What the user typed and has not yet applied stays in the box.
-    const DialogState &s = ctx->dialogs;
-    for (int i = 0; i < s.nPending; i++)
-        if (s.pending[i].dialog == dlg && s.pending[i].control == control) return;
+    if (DlgIsPending(ctx, dlg, control)) return; // what the user typed stays in the box
     char now[512];
     plat_dialog_text(dlg, control, now, sizeof now);
     if (strcmp(now, text ? text : "") == 0) return;
@@ -189,6 +188,13 @@ void DlgBusyOff(EditorContext *ctx) {
 
 /* ---- Typed changes -------------------------------------------------------------------------- */
 
+int DlgIsPending(const EditorContext *ctx, const PlatWindow *dlg, int control) {
+    const DialogState &s = ctx->dialogs;
+    for (int i = 0; i < s.nPending; i++)
+        if (s.pending[i].dialog == dlg && s.pending[i].control == control) return 1;
+    return 0;
+}
+
 int DlgChangeNotify(EditorContext *ctx, PlatWindow *dlg, int control) {
     DialogState &s = ctx->dialogs;
     if (s.filling) return 0;
@@ -197,10 +203,7 @@ int DlgChangeNotify(EditorContext *ctx, PlatWindow *dlg, int control) {
         return 0;
     }
     s.pendingStart = plat_time_ms();
-    bool listed = false;
-    for (int i = 0; i < s.nPending && !listed; i++)
-        listed = s.pending[i].dialog == dlg && s.pending[i].control == control;
-    if (!listed) {
+    if (!DlgIsPending(ctx, dlg, control)) {
         if (s.nPending >= DIALOG_PENDING_MAX - 1) return 1;
         s.pending[s.nPending++] = {dlg, control};
     }
@@ -272,6 +275,12 @@ void DlgDispatch(EditorContext *ctx, PlatWindow *dlg, int control) {
         break;
     case DLG_WIZARD:
         ApplyWizard(ctx, control);
+        break;
+    case DLG_AUTOSTITCH:
+        ApplyAutoStitch(ctx, control);
+        break;
+    case DLG_BALANCE:
+        ApplyBalance(ctx, control);
         break;
     default:
         break; // closed, or a dialog of another subsystem

@@ -72,6 +72,8 @@ int DlgChangeNotify(EditorContext *ctx, PlatWindow *dlg, int control);
 /* Applies every pending change, in order, once the pause has passed; 1 when it applied. Called
  * from the main window's idle and timer processing and from the pause timer. */
 int DlgIdleCheck(EditorContext *ctx);
+/* 1 while a change typed into the box waits for the pause. */
+int DlgIsPending(const EditorContext *ctx, const PlatWindow *dlg, int control);
 /* Applies the dialog's pending changes now, in order. */
 void DlgFlush(EditorContext *ctx, PlatWindow *dlg);
 /* Calls the apply operation of the open dialog that owns the window; nothing for a window that

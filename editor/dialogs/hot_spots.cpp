@@ -72,6 +72,8 @@ void SpriteName(const ImageEntry *e, char *name, size_t size) {
  * sprite id, which is selected. When the list already has as many names as expected, the
  * id's item only moves to the end. */
 void FillSpriteList(EditorContext *ctx, PlatWindow *dlg, const LinkRecord *l) {
+    const int box = CTL_LINK_SPRITE_ID;
+    if (DlgIsPending(ctx, dlg, box)) return; // an id being typed stays as it is
     std::vector<std::string> names;
     const char *id = l->spriteId ? l->spriteId : "";
     bool named = false;
@@ -83,31 +85,23 @@ void FillSpriteList(EditorContext *ctx, PlatWindow *dlg, const LinkRecord *l) {
         named = named || strcmp(name, id) == 0;
     }
     if (!named && *id) names.push_back(id);
-    int count = plat_combo_count(dlg, CTL_LINK_SPRITE_ID);
-    if (count == (int)names.size()) {
+    int count = plat_combo_count(dlg, box), at = -1;
+    char item[256];
+    for (int i = 0; i < count && at < 0; i++)
+        if (plat_combo_item(dlg, box, i, item, sizeof item) >= 0 && strcmp(item, id) == 0) at = i;
+    if (count == (int)names.size() && at >= 0) {
         // Keep the list as the user saw it; only the bound id's item goes to the end.
-        std::vector<std::string> items;
-        char text[256];
-        for (int i = 0; i < count; i++) {
-            plat_combo_select(dlg, CTL_LINK_SPRITE_ID, i);
-            plat_dialog_text(dlg, CTL_LINK_SPRITE_ID, text, sizeof text);
-            items.push_back(text);
+        plat_combo_delete(dlg, box, at);
+        at = plat_combo_add(dlg, box, id);
+    } else {
+        plat_combo_clear(dlg, box);
+        at = -1;
+        for (const std::string &name : names) {
+            int i = plat_combo_add(dlg, box, name.c_str());
+            if (at < 0 && *id && name == id) at = i;
         }
-        for (size_t i = 0; i < items.size(); i++)
-            if (items[i] == id) {
-                items.erase(items.begin() + (long)i);
-                items.push_back(id);
-                break;
-            }
-        names = items;
     }
-    plat_combo_clear(dlg, CTL_LINK_SPRITE_ID);
-    int selected = names.empty() ? -1 : 0;
-    for (size_t i = 0; i < names.size(); i++) {
-        plat_combo_add(dlg, CTL_LINK_SPRITE_ID, names[i].c_str());
-        if (*id && names[i] == id) selected = (int)i;
-    }
-    plat_combo_select(dlg, CTL_LINK_SPRITE_ID, selected);
+    plat_combo_select(dlg, box, at >= 0 ? at : (names.empty() ? -1 : 0));
 }
 
 const int kActionControls[] = {
@@ -130,7 +124,7 @@ void EnableSpriteGroup(PlatWindow *dlg, bool on) {
     }
 }
 
-void EnableActions(EditorContext *ctx, PlatWindow *dlg, LinkRecord *l) {
+void EnableActions(PlatWindow *dlg, LinkRecord *l) {
     if (l->autoLoad) {
         for (int c : kActionControls) DlgEnable(dlg, c, 0);
         EnableSpriteGroup(dlg, false);
@@ -159,7 +153,6 @@ void EnableActions(EditorContext *ctx, PlatWindow *dlg, LinkRecord *l) {
         DlgEnable(dlg, CTL_LINK_ABSOLUTE_FIRST + 2, 0);
         l->relSize = 1;
     }
-    (void)ctx;
 }
 
 void ShowValues(EditorContext *ctx, PlatWindow *dlg, const LinkRecord *l) {
@@ -263,6 +256,7 @@ intptr_t HotSpotsProc(PlatWindow *dlg, uint32_t msg, uintptr_t wp, intptr_t lp) 
             return 0;
         }
         if (code == PLAT_CBN_SELCHANGE) {
+            DlgFlush(ctx, dlg); // a pick replaces what was being typed
             ApplyHotSpots(ctx, CTL_LINK_SPRITE_ID);
             return 0;
         }
@@ -320,7 +314,7 @@ void FillHotSpots(EditorContext *ctx) {
     snprintf(text, sizeof text, "Slot # %d", ctx->curLinkId);
     DlgShowText(ctx, dlg, CTL_LINK_ID, text);
     for (int c : kLinkControls) DlgEnable(dlg, c, 1);
-    EnableActions(ctx, dlg, l);
+    EnableActions(dlg, l);
     ShowValues(ctx, dlg, l);
 }
 

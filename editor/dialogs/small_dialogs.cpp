@@ -12,7 +12,6 @@
 #include "dialogs/dialog_framework.h"
 #include "windows/clipboard.h"
 #include "windows/depth_map.h"
-#include "windows/temp_image.h"
 
 namespace {
 
@@ -99,54 +98,17 @@ void SpinCamera(EditorContext *ctx, int spin, int delta) {
 
 /* ---- Depth Maps ------------------------------------------------------------------------------ */
 
-/* A depth map travels through the clipboard as a grey picture, one grey level per depth byte,
- * so that any paint program can edit it. */
 ImageEntry *CurrentEntry(EditorContext *ctx) {
     return ctx->curImage >= 0 && ctx->curImage < ctx->nImages ? &ctx->images[ctx->curImage]
                                                               : nullptr;
 }
 
-void CopyDepthMap(EditorContext *ctx) {
-    const ImageEntry *e = CurrentEntry(ctx);
-    const SvrImage *pic = e ? e->pImage : nullptr;
-    if (!pic || !pic->pDepth) return;
-    const int32_t W = pic->nRows, H = pic->rowLength; // stored transposed
-    SvrImage *grey = NewTempImage(W, H, 4);
-    if (!grey) return;
-    for (int32_t y = 0; y < H; y++) { // memory row 0 is the top row
-        uint8_t *row = grey->pColor + (size_t)y * grey->stride;
-        for (int32_t x = 0; x < W; x++) {
-            const uint8_t d = pic->pDepth[(size_t)x * H + y];
-            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = d;
-            row[4 * x + 3] = 0;
-        }
-    }
-    ClipboardPutImage(grey);
-    FreeTempImage(grey);
-}
-
-/* The clipboard's grey levels become the depth of the picture where the two overlap, from the
- * upper left corner; a picture without a depth map gets one. */
-void PasteDepthMap(EditorContext *ctx) {
+void PasteDepth(EditorContext *ctx) {
     ImageEntry *e = CurrentEntry(ctx);
-    SvrImage *pic = e ? e->pImage : nullptr;
-    if (!pic || pic->nRows < 1 || pic->rowLength < 1) return;
-    SvrImage *grey = ClipboardGetImage();
-    if (!grey) return;
-    const int32_t W = pic->nRows, H = pic->rowLength;
-    if (!pic->pDepth) pic->pDepth = (uint8_t *)calloc((size_t)W * H, 1);
-    if (pic->pDepth) {
-        const int32_t w = grey->rowLength < W ? grey->rowLength : W;
-        const int32_t h = grey->nRows < H ? grey->nRows : H;
-        for (int32_t y = 0; y < h; y++) { // the clipboard's rows run bottom-up
-            const uint8_t *row = grey->pColor + (size_t)(grey->nRows - 1 - y) * grey->stride;
-            for (int32_t x = 0; x < w; x++) pic->pDepth[(size_t)x * H + y] = row[4 * x + 1];
-        }
-        e->changeFlags |= CHANGE_PIXELS;
-        DlgRebuild(ctx);
-        DlgRedisplayEditImage(ctx);
-    }
-    FreeTempImage(grey);
+    if (!e || PasteDepthMap(e->pImage) != 0) return;
+    e->changeFlags |= CHANGE_PIXELS;
+    DlgRebuild(ctx);
+    DlgRedisplayEditImage(ctx);
 }
 
 /* ---- Panorama Wizard ----------------------------------------------------------------------- */
@@ -422,8 +384,8 @@ void FillDepthMaps(EditorContext *ctx) {
 
 void ApplyDepthMaps(EditorContext *ctx, int control) {
     if (control == CTL_DEPTH_SHOW) DepthMapToggle(ctx); // reports a window it cannot open
-    if (control == CTL_DEPTH_COPY) CopyDepthMap(ctx);
-    if (control == CTL_DEPTH_PASTE) PasteDepthMap(ctx);
+    if (control == CTL_DEPTH_COPY && CurrentEntry(ctx)) CopyDepthMap(CurrentEntry(ctx)->pImage);
+    if (control == CTL_DEPTH_PASTE) PasteDepth(ctx);
     if (control == CTL_OK || control == CTL_CANCEL || control == CTL_CLOSE) ToggleDepthMaps(ctx);
 }
 

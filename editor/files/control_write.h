@@ -23,6 +23,13 @@ int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mod
 // cancelled, 1234 when the control file could not be saved (reported).
 SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *pano);
 
+// The composed saves write what the model shows now: a pending change is composed first
+// (rebuilt, and blended with the blend option on); true when that was done. Afterwards the
+// colours are given to the main view again when a rebuild was done, and the change is
+// marked as composed.
+bool ComposeBeforeSave(EditorContext *ctx);
+void ComposedSaveDone(EditorContext *ctx, bool rebuilt);
+
 // The commands "Save", "Save As" (raw), "Save Sides" (new) and "Save Panorama" of a loaded
 // document, with the busy cursor.
 void SaveDocument(EditorContext *ctx, int mode);

@@ -3,6 +3,7 @@
 // changed, through a dialog asking for a new picture that is then saved.
 #include "files/control_write.h"
 
+#include "compose/rebuild.h"
 #include "files/atomic_save.h"
 #include "files/file_dialogs.h"
 #include "files/file_messages.h"
@@ -75,9 +76,22 @@ bool has_plane(const SvrImage *img, int plane) {
     return img && (plane == SVR_PLANE_LINK ? img->pLink != nullptr : img->pColor != nullptr);
 }
 
+// The element's extract (clip, shifts, skew, elevation offset and crop applied) made into its
+// working picture, saved, and released again.
+void save_extract(const Writer &w, ImageEntry &e, int plane, const std::string &path) {
+    if (!e.pWorkImage) return;
+    ExtractElement(w.ctx, &e, e.pWorkImage, plane);
+    WriteTiffImage(w.ctx, e.pWorkImage, plane, path.c_str());
+    SvrImageFree(e.pWorkImage);
+}
+
 // Saves a plane of the element: as imported in raw mode; in new mode as composed, the
-// working picture the last rebuild made of a side or the panorama.
+// working picture the last rebuild made of a side or the panorama, a cap's extract.
 void save_plane(const Writer &w, ImageEntry &e, int plane, const std::string &path) {
+    if (!w.raw() && (e.type == ELEM_TOP || e.type == ELEM_BOTTOM)) {
+        save_extract(w, e, plane, path);
+        return;
+    }
     const SvrImage *img = e.pImage;
     if (!w.raw() && has_plane(e.pWorkImage, plane)) img = e.pWorkImage;
     WriteTiffImage(w.ctx, img, plane, path.c_str());
@@ -201,7 +215,14 @@ bool write_sprites(Writer &w) {
         if (e.type != ELEM_SPRITE) continue;
         if (!any) fprintf(w.f, "\nbegin_sprite\n  begin_color\n");
         any = true;
-        fprintf(w.f, "    %s  ", w.reference(e.fileNameColor).c_str());
+        std::string name = w.reference(e.fileNameColor), path;
+        if (e.clipX || e.clipY || e.hShift || e.vShift || e.elevationOffset) {
+            if (files_ask_picture("Save Sprite Image", or_null(e.fileNameColor), name, path))
+                save_extract(w, e, SVR_PLANE_COLOR, path);
+            else
+                name = w.reference(e.fileNameColor);
+        }
+        fprintf(w.f, "    %s  ", name.c_str());
         if (e.tSteps) fprintf(w.f, "%d*", e.tSteps);
         fprintf(w.f, "%d", e.xSteps);
         if (e.ySteps) fprintf(w.f, "*%d", e.ySteps);

@@ -4,6 +4,7 @@
 #include "files/edit_list.h"
 
 #include "files/atomic_save.h"
+#include "files/control_write.h"
 #include "files/file_dialogs.h"
 #include "app/message_box.h"
 #include "files/file_messages.h"
@@ -395,6 +396,7 @@ void LoadEditListCommand(EditorContext *ctx) {
 void SaveEditListCommand(EditorContext *ctx) {
     if (ctx->nImages < 1) return;
     busy(ctx, 1);
+    ComposedSaveDone(ctx, ComposeBeforeSave(ctx)); // the list holds the derived parameters
     SaveEditList(ctx, ctx->images, ctx->nImages);
     busy(ctx, 0);
 }

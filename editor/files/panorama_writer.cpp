@@ -4,6 +4,7 @@
 // showing what the user saw.
 #include "files/control_write.h"
 
+#include "compose/rebuild.h"
 #include "files/atomic_save.h"
 #include "files/file_dialogs.h"
 #include "files/file_messages.h"
@@ -152,20 +153,36 @@ void busy(EditorContext *ctx, int on) {
 
 } // namespace
 
+bool ComposeBeforeSave(EditorContext *ctx) {
+    if (!ctx->needsRebuild) return false;
+    RebuildPanorama(ctx);
+    if (ctx->blend) BlendPanorama(ctx);
+    return true;
+}
+
+void ComposedSaveDone(EditorContext *ctx, bool rebuilt) {
+    if (rebuilt && ctx->hPanorama && ctx->pDspyInfo) SvrSetColors(ctx->hPanorama, ctx->pDspyInfo);
+    ctx->needsRebuild = 0;
+}
+
 void SaveDocument(EditorContext *ctx, int mode) {
     if (ctx->nImages < 1) return;
     busy(ctx, 1);
+    const bool rebuilt = mode == WRITE_SIDES && ComposeBeforeSave(ctx);
     toggle_highlight(ctx);
     WriteDocument(ctx, ctx->images, ctx->nImages, mode);
     toggle_highlight(ctx);
+    if (mode == WRITE_SIDES) ComposedSaveDone(ctx, rebuilt);
     busy(ctx, 0);
 }
 
 void SavePanorama(EditorContext *ctx) {
     if (ctx->nImages < 1) return;
     busy(ctx, 1);
+    const bool rebuilt = ComposeBeforeSave(ctx);
     toggle_highlight(ctx);
     WritePanorama(ctx, ctx->hPanorama);
     toggle_highlight(ctx);
+    ComposedSaveDone(ctx, rebuilt);
     busy(ctx, 0);
 }

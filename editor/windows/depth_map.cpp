@@ -56,12 +56,6 @@ intptr_t DepthMapProc(PlatWindow *window, uint32_t message, uintptr_t wparam, in
     return PaneProc(ctx, &ctx->depthMap.pane, window, message, wparam, lparam);
 }
 
-void DepthMapResetState(EditorContext *ctx) {
-    ctx->depthMap.pane.width = ctx->editWidth;
-    ctx->depthMap.pane.height = ctx->editHeight;
-    PaneReset(&ctx->depthMap.pane);
-}
-
 int DepthMapToggle(EditorContext *ctx) {
     if (ctx->depthMap.open) {
         CloseWindow(ctx);

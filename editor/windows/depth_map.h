@@ -8,8 +8,6 @@
 #include "app/document.h"
 
 intptr_t DepthMapProc(PlatWindow *window, uint32_t message, uintptr_t wparam, intptr_t lparam);
-/* The window's state to its start values. */
-void DepthMapResetState(EditorContext *ctx);
 /* Opens the window on the current image or closes it; nothing while the document has no
  * images. 0 ok; the kernel status when opening failed (reported). */
 int DepthMapToggle(EditorContext *ctx);

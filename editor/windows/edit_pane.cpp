@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include "dialogs/element_dialogs.h"
 #include "windows/depth_map.h"
 #include "windows/image_edit.h"
 #include "windows/paste.h"
@@ -328,6 +329,7 @@ void PaneMouseMove(EditorContext *ctx, EditPane *pane, int32_t x, int32_t y) {
     pane->lastDy = (int16_t)dy;
     if (!DragEdges(ctx, pane, dx, dy)) return;
     pane->moved = 1;
+    RefreshElementDialogs(ctx);
     DisplayEditImage(ctx);
 }
 
@@ -364,6 +366,7 @@ void PaneMouseUp(EditorContext *ctx, EditPane *pane, int button, int32_t x, int3
     if (moved) {
         ctx->needsRebuild = 1;
         RefreshMainView(ctx);
+        RefreshElementDialogs(ctx);
     }
 }
 

@@ -1,6 +1,6 @@
 // The thumbnails window. Thumbnails are slots of the strip in a fixed order of element types,
 // so a slot's animation and frame stay with it across layouts; swapping two images of one
-// kind swaps those values too, so that they follow the images.
+// kind swaps those values and the undo histories too, so that they follow the images.
 #include "windows/thumbnails.h"
 
 #include <stdlib.h>

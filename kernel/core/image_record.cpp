@@ -39,7 +39,8 @@ SvrStatus SvrCreateImage(SvrWindow *win, SvrImage **inout) {
 
 SvrStatus SvrImageSize(SvrImage *img, int32_t width, int32_t height) {
     if (!img) return SVR_ERR_MISSING;
-    if (width < 2 || height < 2 || width > 0x4000 || height > 0x4000) return SVR_ERR_SIZE;
+    if (width < 2 || height < 2 || width > SVR_MAX_IMAGE_SIDE || height > SVR_MAX_IMAGE_SIDE)
+        return SVR_ERR_SIZE;
     if (width == img->rowLength && height == img->nRows) return SVR_OK;
     svr_image_free_color(img);
     svr_free(img->pDepth);

@@ -131,6 +131,7 @@ typedef struct SvrSphereMap {
 } SvrSphereMap;
 
 #define SVR_MAX_SPRITES 16
+#define SVR_MAX_IMAGE_SIDE 16384 /* largest side of an output image (SvrImageSize, renderers) */
 
 typedef struct SvrPanorama {
     SvrImage *pPanImage;

@@ -11,8 +11,10 @@
 #include "assembly.h"
 
 #include "core/alloc.h"
+#include "core/constants.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/parallel.h"
 #include "core/status.h"
 
 #include <algorithm>
@@ -21,14 +23,13 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
 constexpr uint8_t kLinkAbove = 123;
 constexpr uint8_t kLinkBelow = 132;
 
 // A side of a panoramic plane made from one photograph: beyond it a degenerate angle (a
 // hair-thin side of a huge focal length) would ask for absurd amounts of memory.
 constexpr double kMaxPlaneSide = 1 << 20;
+constexpr int64_t kRowsPerBand = 64; // fewer rows are not worth a thread
 
 // One plane of an image, seen as stored rows of pixels.
 struct Plane {
@@ -294,43 +295,48 @@ SvrStatus svr_side_warp(SvrImage *side, SvrPanorama *pano, float start, float le
     if (kind == SVR_PLANE_LINK) fillAbove[0] = kLinkAbove, fillBelow[0] = kLinkBelow;
 
     const double s = start * kDegToRad;
-    for (int k = std::max(first, 0); k < last; ++k) {
-        const double t = -l + (k - first) * step;
-        const int x = clamp_index(f * std::tan(t) + xc, W);
-        const double sec = 1 / std::cos(t);
-        const double y0 = H / 2.0 - H / 2.0 * sec, dy = (double)H / L * sec;
-        const double p = s + t;
-        const double cosTop = std::cos(p - top.angle), sinTop = std::sin(p - top.angle);
-        const double cosBottom = std::cos(p - bottom.angle), sinBottom = std::sin(p - bottom.angle);
-        for (int j = 0; j < L; ++j) {
-            uint8_t *out = dst.at(k, j);
-            const double yf = y0 + j * dy;
-            const int y = !(yf > -1) ? -1 : yf >= H ? H : (int)yf; // NaN counts as above
-            if (y >= 0 && y <= H - 1) {
-                const uint8_t *in = src.at(x, y);
-                if (kind == SVR_PLANE_COLOR && pixelBytes == 1 && !options.rawIndices)
-                    *out = table[*in];
+    // Every panoramic row depends only on its own angle: bands of rows go to threads.
+    auto warp_rows = [&](int64_t from, int64_t to) {
+        for (int k = (int)from; k < (int)to; ++k) {
+            const double t = -l + (k - first) * step;
+            const int x = clamp_index(f * std::tan(t) + xc, W);
+            const double sec = 1 / std::cos(t);
+            const double y0 = H / 2.0 - H / 2.0 * sec, dy = (double)H / L * sec;
+            const double p = s + t;
+            const double cosTop = std::cos(p - top.angle), sinTop = std::sin(p - top.angle);
+            const double cosBottom = std::cos(p - bottom.angle),
+                         sinBottom = std::sin(p - bottom.angle);
+            for (int j = 0; j < L; ++j) {
+                uint8_t *out = dst.at(k, j);
+                const double yf = y0 + j * dy;
+                const int y = !(yf > -1) ? -1 : yf >= H ? H : (int)yf; // NaN counts as above
+                if (y >= 0 && y <= H - 1) {
+                    const uint8_t *in = src.at(x, y);
+                    if (kind == SVR_PLANE_COLOR && pixelBytes == 1 && !options.rawIndices)
+                        *out = table[*in];
+                    else
+                        copy_pixel(out, in, pixelBytes);
+                    continue;
+                }
+                const bool above = y < 0;
+                const Cap &cap = above ? top : bottom;
+                if (!cap.plane.data) {
+                    copy_pixel(out, above ? fillAbove : fillBelow, pixelBytes);
+                    continue;
+                }
+                const double q = (double)L / (2.0 * j - L);
+                const double c = above ? cosTop : cosBottom, sn = above ? sinTop : sinBottom;
+                const double rowF = above ? c * q * cap.hy + cap.hx : cap.hx - c * q * cap.hy;
+                const int row = clamp_index(rowF, cap.plane.nRows);
+                const int pos = clamp_index(cap.hy * (1 - q * sn), cap.plane.rowLength);
+                const uint8_t *in = cap.plane.at(row, pos);
+                if (cap.translate)
+                    *out = cap.table[*in];
                 else
                     copy_pixel(out, in, pixelBytes);
-                continue;
             }
-            const bool above = y < 0;
-            const Cap &cap = above ? top : bottom;
-            if (!cap.plane.data) {
-                copy_pixel(out, above ? fillAbove : fillBelow, pixelBytes);
-                continue;
-            }
-            const double q = (double)L / (2.0 * j - L);
-            const double c = above ? cosTop : cosBottom, sn = above ? sinTop : sinBottom;
-            const double rowF = above ? c * q * cap.hy + cap.hx : cap.hx - c * q * cap.hy;
-            const int row = clamp_index(rowF, cap.plane.nRows);
-            const int pos = clamp_index(cap.hy * (1 - q * sn), cap.plane.rowLength);
-            const uint8_t *in = cap.plane.at(row, pos);
-            if (cap.translate)
-                *out = cap.table[*in];
-            else
-                copy_pixel(out, in, pixelBytes);
         }
-    }
+    };
+    svr_parallel_bands(std::max(first, 0), last, kRowsPerBand, warp_rows);
     return SVR_OK;
 }

@@ -5,6 +5,7 @@
 
 #include "assembly.h"
 #include "core/alloc.h"
+#include "core/constants.h"
 #include "core/panorama.h"
 #include "core/status.h"
 #include "sphere_fill.h"
@@ -17,8 +18,7 @@
 namespace {
 
 constexpr int32_t kMinFaceSize = 256;
-constexpr double kTableBytes = 2097152.0; // largest colour table
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTableBytes = 2097152.0;     // largest colour table
 constexpr float kMaxHalfRows = 1073741824.0f; // keeps stored-row arithmetic in range
 
 constexpr int kSiteMap = 0, kSiteColorTable = 1, kSiteDepthTable = 2, kSiteFormat = 3,

@@ -104,12 +104,30 @@ struct Cap {
     // Stored row and position for plane coordinates (sx, sy); the rim lies on the unit
     // circle.
     void locate(float sx, float sy, int32_t *row, int32_t *pos) const {
+        float rowF, posF;
+        point(sx, sy, &rowF, &posF);
+        *pos = clamp_index(posF, lastPos);
+        *row = clamp_index(rowF, lastRow);
+    }
+    void point(float sx, float sy, float *row, float *pos) const {
         const float u = cosA * sx + sinA * sy;
         const float v = cosA * sy - sinA * sx;
-        *pos = clamp_index((1.0f + sense * u) * hw, lastPos);
-        *row = clamp_index(hn + v * hw, lastRow);
+        *pos = (1.0f + sense * u) * hw;
+        *row = hn + v * hw;
     }
 };
+
+// A cell's colour from a cap or a face: 4-byte pictures blend the pixels around the point
+// (in these pictures' coordinates the rims fall on the outer pixels' centres), 8-bit
+// ones keep the nearest index.
+template <int BPP>
+void smooth_or_nearest(const Cells<BPP> &cells, int octant, int32_t cell, const SpherePicture &pic,
+                       float row, float pos, int32_t nearRow, int32_t nearPos) {
+    if (BPP == 4 && pic.color)
+        Smooth{pic, false, 1, 0.0f}.color(cells.target.color[octant] + (size_t)cell * 4, row, pos);
+    else
+        cells.color(octant, cell, pic, nearRow, nearPos);
+}
 
 template <int BPP>
 void fill_cylinder(const SphereTarget &t, const SpherePicture &pan, const SpherePicture &top,
@@ -140,8 +158,10 @@ void fill_cylinder(const SphereTarget &t, const SpherePicture &pan, const Sphere
                         const Cap &cap = caps[up];
                         const int octant = q + 4 * up;
                         int32_t row, pos;
+                        float rowF, posF;
                         cap.locate(kSignX[q] * cx, kSignY[q] * cy, &row, &pos);
-                        cells.color(octant, cell, *cap.pic, row, pos);
+                        cap.point(kSignX[q] * cx, kSignY[q] * cy, &rowF, &posF);
+                        smooth_or_nearest(cells, octant, cell, *cap.pic, rowF, posF, row, pos);
                         cells.depth(octant, cell, 255);
                     }
                 }
@@ -213,8 +233,10 @@ void fill_faces(const SphereTarget &t, const SpherePicture faces[6], float k, fl
                         const Cap &cap = caps[up];
                         const int octant = q + 4 * up;
                         int32_t row, pos;
+                        float rowF, posF;
                         cap.locate(kSignX[q] * cx, kSignY[q] * cy, &row, &pos);
-                        cells.color(octant, cell, *cap.pic, row, pos);
+                        cap.point(kSignX[q] * cx, kSignY[q] * cy, &rowF, &posF);
+                        smooth_or_nearest(cells, octant, cell, *cap.pic, rowF, posF, row, pos);
                         cells.depth_of(octant, cell, *cap.pic, row, pos);
                     }
                 }
@@ -228,11 +250,12 @@ void fill_faces(const SphereTarget &t, const SpherePicture faces[6], float k, fl
                 // Positive towards larger azimuths than the face centre.
                 const float tq = f == q ? tangent : -tangent;
                 const float hw = (face.rowLength - 1) * 0.5f, hn = (face.nRows - 1) * 0.5f;
-                const int32_t row = clamp_index((tq + 1.0f) * hn, face.nRows - 1);
-                const int32_t down = clamp_index((1.0f + s) * hw, face.rowLength - 1);
-                const int32_t up = clamp_index((1.0f - s) * hw, face.rowLength - 1);
-                cells.color(q, cell, face, row, down);
-                cells.color(q + 4, cell, face, row, up);
+                const float rowF = (tq + 1.0f) * hn, downF = (1.0f + s) * hw, upF = (1.0f - s) * hw;
+                const int32_t row = clamp_index(rowF, face.nRows - 1);
+                const int32_t down = clamp_index(downF, face.rowLength - 1);
+                const int32_t up = clamp_index(upF, face.rowLength - 1);
+                smooth_or_nearest(cells, q, cell, face, rowF, downF, row, down);
+                smooth_or_nearest(cells, q + 4, cell, face, rowF, upF, row, up);
                 cells.depth_of(q, cell, face, row, down);
                 cells.depth_of(q + 4, cell, face, row, up);
             }

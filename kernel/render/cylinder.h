@@ -12,6 +12,7 @@
 #ifndef KERNEL_CYLINDER_H
 #define KERNEL_CYLINDER_H
 
+#include "render_path.h"
 #include "tsv32.h"
 
 #include <cstdint>
@@ -79,13 +80,16 @@ inline int64_t cyl_clamp_int(double x, int64_t lo, int64_t hi) {
 }
 
 // The renderers. Each expects a successful cyl_setup.
-SvrStatus cyl_render_fast(const CylView &g, int32_t flags); // declines with non-zero
+// Sets *declined (and draws nothing) when the view needs the general renderer; a non-zero
+// status is a failure of its own, such as memory.
+SvrStatus cyl_render_fast(const CylView &g, int32_t flags, bool *declined);
 SvrStatus cyl_render_general(const CylView &g, SvrView *view, int32_t flags);
 SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags);
-// The antialiased renderer with its AVX2 path on or off (on needs
-// cyl_antialias_wide_supported()); both give the same pixels.
-SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t flags, bool wide);
-bool cyl_antialias_wide_supported();
+// The antialiased renderer on a given path (AVX2 only where the processor has it): the
+// scalar one samples pixel by pixel, SSE2 takes two output rows at once, AVX2 four rows
+// of a sub-column with one load; all give the same pixels.
+SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t flags,
+                                    RenderPath path);
 SvrStatus cyl_render_8bit(const CylView &g);
 SvrStatus cyl_project_depth(const CylView &g, SvrView *view, int32_t flags);
 

@@ -13,6 +13,8 @@
 #include "cylinder_walk.h"
 #include "pixels.h"
 
+#include "core/constants.h"
+
 #include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
@@ -39,6 +41,7 @@ struct Source {
     int M, N, bpp;
     const uint8_t *shift;
     PxPalette pal, topPal, bottomPal;
+    RenderPath path;
     bool wide; // the AVX2 path: 4-byte source, no shift, positions fitting 32 bits
 };
 
@@ -88,8 +91,7 @@ SubColumn sub_column(const CylView &g, double x, double start) {
     sc.c = cos(theta);
     sc.i = cyl_stored_row(g, phi);
     sc.row = g.src->pColor + sc.i * g.src->stride;
-    constexpr int64_t kBig = (int64_t)1 << 60;
-    sc.v = cyl_clamp_int((g.M / 2.0 + sc.c * start) * 65536, -kBig, kBig);
+    sc.v = cyl_clamp_int((g.M / 2.0 + sc.c * start) * kFixedOne, -kFixedClamp, kFixedClamp);
     // One walk in half rows: a row's two samples and the next row's follow on.
     sc.half = cyl_clamp_int(sc.c * g.dr * 32768, 0, (int64_t)1 << 40);
     sc.step = 2 * sc.half;
@@ -239,7 +241,7 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
         int64_t va = a.v + from * sa, vb = b.v + from * sb;
         int n = to - from;
 #if defined(__SSE2__)
-        if (!kSrc8 && !kShift) {
+        if (!kSrc8 && !kShift && s.path != kPathScalar) {
             for (; n >= 2; n -= 2, d += 2 * ts, va += 2 * sa, vb += 2 * sb) {
                 uint64_t two = two_rows(a.row, va, ha, b.row, vb, hb);
                 px_store(d, (uint32_t)two);
@@ -294,7 +296,8 @@ template <bool kSrc8, bool kShift> SvrStatus render(const CylView &g, const Sour
 
 } // namespace
 
-SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t flags, bool wide) {
+SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t flags,
+                                    RenderPath path) {
     if (g.out->bytesPerPixel != 4) return SVR_ERR_FORMAT;
     Source s{};
     s.g = &g;
@@ -310,7 +313,8 @@ SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t fla
     px_palette(g.src, &s.pal);
     px_palette(g.top, &s.topPal);
     px_palette(g.bottom, &s.bottomPal);
-    s.wide = wide && s.bpp == 4 && !s.shift && g.M < 32768;
+    s.path = path;
+    s.wide = path == kPathAvx2 && s.bpp == 4 && !s.shift && g.M < 32768;
     SvrStatus st;
     if (s.bpp == 1)
         st = s.shift ? render<true, true>(g, s) : render<true, false>(g, s);
@@ -321,16 +325,6 @@ SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t fla
     return SVR_OK;
 }
 
-bool cyl_antialias_wide_supported() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 SvrStatus cyl_render_antialias(const CylView &g, SvrView *view, int32_t flags) {
-    static const bool wide = cyl_antialias_wide_supported();
-    return cyl_render_antialias_path(g, view, flags, wide);
+    return cyl_render_antialias_path(g, view, flags, svr_best_render_path());
 }

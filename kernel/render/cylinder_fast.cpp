@@ -42,10 +42,10 @@ struct FastOps {
 
 } // namespace
 
-SvrStatus cyl_render_fast(const CylView &g, int32_t flags) {
-    if (g.top || g.bottom || (flags & (SVR_PROJECT_MOTION_BLUR | SVR_PROJECT_STEREO)) ||
-        g.src->bytesPerPixel != 4 || g.out->bytesPerPixel != 4)
-        return SVR_ERR_FORMAT;
+SvrStatus cyl_render_fast(const CylView &g, int32_t flags, bool *declined) {
+    *declined = g.top || g.bottom || (flags & (SVR_PROJECT_MOTION_BLUR | SVR_PROJECT_STEREO)) ||
+                g.src->bytesPerPixel != 4 || g.out->bytesPerPixel != 4;
+    if (*declined) return SVR_OK;
     FastOps ops{g};
     SvrStatus st = cyl_walk<4, false>(g, g.out->pColor, g.out->stride, ops);
     if (st) return st;

@@ -3,6 +3,7 @@
 #include "cylinder.h"
 
 #include "core/alloc.h"
+#include "core/constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,9 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kInv2Pi = 0.15915494309189535;
 constexpr double kHalfDegToRad = 0.008726646259971648; // pi / 360
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr int kMaxSide = 16384;
 
 bool plane_usable(const SvrImage *img) {
     if (!img || !img->pColor || img->rowLength < 1 || img->nRows < 1) return false;
@@ -64,8 +62,8 @@ SvrStatus cyl_setup(SvrPanorama *pano, SvrView *view, SvrImage *out, CylView *g)
     if (!(fov > 0 && fov < 180) || !std::isfinite(view->azimuth) || !std::isfinite(view->elevation))
         return SVR_ERR_MISSING;
     if (out->bytesPerPixel != 1 && out->bytesPerPixel != 4) return SVR_ERR_FORMAT;
-    if (out->rowLength < 2 || out->nRows < 2 || out->rowLength > kMaxSide ||
-        out->nRows > kMaxSide ||
+    if (out->rowLength < 2 || out->nRows < 2 || out->rowLength > SVR_MAX_IMAGE_SIDE ||
+        out->nRows > SVR_MAX_IMAGE_SIDE ||
         (int64_t)out->stride < (int64_t)out->rowLength * out->bytesPerPixel ||
         (int64_t)out->colorSize < (int64_t)out->stride * out->nRows)
         return SVR_ERR_SIZE;
@@ -175,8 +173,7 @@ CylColumn cyl_column(const CylView &g, double c) {
     // limits truncated from reals lose the top row when the view's upper edge lies
     // within one row of the panorama's.)
     CylColumn col{};
-    constexpr int64_t kBig = (int64_t)1 << 60;
-    int64_t v0 = cyl_clamp_int((g.M / 2.0 - c * g.a) * 65536, -kBig, kBig);
+    int64_t v0 = cyl_clamp_int((g.M / 2.0 - c * g.a) * kFixedOne, -kFixedClamp, kFixedClamp);
     col.dv = cyl_clamp_int(c * g.dr * 65536, 0, (int64_t)1 << 40);
     int64_t limit = (int64_t)g.M << 16;
     int64_t above = 0;

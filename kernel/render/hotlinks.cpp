@@ -4,6 +4,7 @@
 // The link plane is stored like the colour plane (stored row = azimuth, position =
 // height, 0 at the top) but may have its own resolution; both walks below map colour
 // samples onto link samples with integer accumulators.
+#include "core/constants.h"
 #include "core/status.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kInvPi = 0.3183098861837907;
 
 bool has_link_plane(const SvrImage *img) {

@@ -29,8 +29,11 @@ SvrStatus SvrProjectImage(SvrPanorama *panorama, SvrView *viewHandle, SvrImage *
         st = cyl_render_8bit(g);
     else if (flags & SVR_PROJECT_ANTIALIAS)
         st = cyl_render_antialias(g, view, flags);
-    else if (cyl_render_fast(g, flags) != SVR_OK)
-        st = cyl_render_general(g, view, flags);
+    else {
+        bool declined = false;
+        st = cyl_render_fast(g, flags, &declined);
+        if (declined) st = cyl_render_general(g, view, flags);
+    }
     if (st) return svr_low(st);
     if (g.src->pDepth) st = cyl_project_depth(g, view, flags);
     return svr_low(st);

@@ -1,5 +1,6 @@
 // Spherical rendering: the checks and ray set-up shared by every spherical renderer,
-// the choice of renderer, and the standard and antialiased colour renderers. The 8-bit
+// the choice of renderer and of code path, and the standard and antialiased colour
+// renderers. The 8-bit
 // renderer and the depth projection are in sphere_8bit.cpp and sphere_depth.cpp.
 #include "sphere_project.h"
 
@@ -112,84 +113,162 @@ inline __attribute__((always_inline)) void standard_rows(const SphereRays &rays,
     }
 }
 
-// Eight lanes where the processor has AVX2, else four (with SSE4.1's 32-bit multiply
-// when there); the arithmetic is the same.
-using StandardRows = void (*)(const SphereRays &, const SphereTables &, const uint32_t *,
-                              SvrImage *);
+// The scalar reference: one ray at a time.
+template <int BPP, bool BLEND>
+void standard_scalar(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                     SvrImage *out) {
+    const int32_t W = out->rowLength, H = out->nRows;
+    const float *R = rays.right;
+    for (int32_t r = 0; r < H; ++r) {
+        uint8_t *dst = out->pColor + (size_t)(H - 1 - r) * out->stride;
+        float row[3];
+        row_ray(rays, r, row);
+        for (int32_t c = 0; c < W; ++c)
+            put<BLEND>(dst + 4 * c, sample<BPP>(t, palette, svr_sphere_along(row[0], R[0], c),
+                                                svr_sphere_along(row[1], R[1], c),
+                                                svr_sphere_along(row[2], R[2], c)));
+    }
+}
+
+using SphereRows = void (*)(const SphereRays &, const SphereTables &, const uint32_t *, SvrImage *);
 
 template <int BPP, bool BLEND>
-void standard_narrow(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
-                     SvrImage *out) {
+void standard_sse2(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                   SvrImage *out) {
     standard_rows<BPP, BLEND, SphereV4f, SphereV4i>(rays, t, palette, out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 template <int BPP, bool BLEND>
-__attribute__((target("sse4.1"))) void standard_sse41(const SphereRays &rays, const SphereTables &t,
-                                                      const uint32_t *palette, SvrImage *out) {
-    standard_rows<BPP, BLEND, SphereV4f, SphereV4i>(rays, t, palette, out);
-}
-
-template <int BPP, bool BLEND>
-__attribute__((target("avx2"))) void standard_wide(const SphereRays &rays, const SphereTables &t,
+__attribute__((target("avx2"))) void standard_avx2(const SphereRays &rays, const SphereTables &t,
                                                    const uint32_t *palette, SvrImage *out) {
     standard_rows<BPP, BLEND, SphereV8f, SphereV8i>(rays, t, palette, out);
 }
-
-template <int BPP, bool BLEND> StandardRows standard_for_this_processor() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return standard_wide<BPP, BLEND>;
-    if (__builtin_cpu_supports("sse4.1")) return standard_sse41<BPP, BLEND>;
-    return standard_narrow<BPP, BLEND>;
-}
-#else
-template <int BPP, bool BLEND> StandardRows standard_for_this_processor() {
-    return standard_narrow<BPP, BLEND>;
-}
 #endif
 
-// The four rays of a pixel, a 2 x 2 grid at half-pixel spacing, each blending the three
-// cells around it, so that edges run smoothly across the diagonal cell grid.
+template <int BPP, bool BLEND> SphereRows standard_path(RenderPath path) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (path == kPathAvx2) return standard_avx2<BPP, BLEND>;
+#endif
+    return path == kPathScalar ? standard_scalar<BPP, BLEND> : standard_sse2<BPP, BLEND>;
+}
+
+int g_forcedPath = -1;
+
+// The antialiased renderer: each pixel's ray blends the three cells around it with
+// barycentric weights, so that an edge runs smoothly across the diagonal cell grid.
+// Bytes are weighted two at a time in 16-bit lanes (weights sum to 256), then rounded.
 template <int BPP>
-void antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
-                      SvrImage *out) {
+inline uint32_t blend_corners(const SphereTables &t, const uint32_t *palette, int32_t octant,
+                              const int32_t cell[3], const int32_t weight[3]) {
+    uint32_t even = 0x00800080u, odd = 0x00800080u;
+    for (int e = 0; e < 3; ++e) {
+        const uint32_t pixel = cell_pixel<BPP>(t, palette, octant, cell[e]);
+        even += (pixel & 0x00ff00ffu) * (uint32_t)weight[e];
+        odd += ((pixel >> 8) & 0x00ff00ffu) * (uint32_t)weight[e];
+    }
+    return ((even >> 8) & 0x00ff00ffu) | (odd & 0xff00ff00u);
+}
+
+template <int BPP>
+void antialiased_scalar(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                        SvrImage *out) {
     const int32_t W = out->rowLength, H = out->nRows;
     const float *R = rays.right;
-    float sub[4][3];
-    for (int k = 0; k < 4; ++k)
-        for (int a = 0; a < 3; ++a) {
-            const float dc = (k & 1) ? 0.25f : -0.25f, dr = (k & 2) ? 0.25f : -0.25f;
-            sub[k][a] = rays.start[a] + dc * rays.right[a] + dr * rays.down[a];
+    for (int32_t r = 0; r < H; ++r) {
+        uint8_t *dst = out->pColor + (size_t)(H - 1 - r) * out->stride;
+        float row[3];
+        row_ray(rays, r, row);
+        for (int32_t c = 0; c < W; ++c) {
+            const float x = svr_sphere_along(row[0], R[0], c),
+                        y = svr_sphere_along(row[1], R[1], c),
+                        z = svr_sphere_along(row[2], R[2], c);
+            SphereCorners corners;
+            svr_sphere_corners(x, y, z, t.n1, &corners);
+            store(dst + 4 * c, blend_corners<BPP>(t, palette, svr_sphere_octant(x, y, z),
+                                                  corners.cell, corners.weight));
         }
+    }
+}
+
+template <int BPP, typename VF, typename VI>
+inline __attribute__((always_inline)) void
+antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                 SvrImage *out) {
+    constexpr int kLanes = sizeof(VF) / sizeof(float);
+    const int32_t W = out->rowLength, H = out->nRows;
+    const float *R = rays.right;
+    VF lanes;
+    for (int k = 0; k < kLanes; ++k) lanes[k] = (float)k;
     for (int32_t c0 = 0; c0 < W; c0 += kStripColumns) {
         const int32_t c1 = W - c0 < kStripColumns ? W : c0 + kStripColumns;
         for (int32_t r = 0; r < H; ++r) {
             uint8_t *dst = out->pColor + (size_t)(H - 1 - r) * out->stride;
-            float row[4][3];
-            for (int k = 0; k < 4; ++k)
-                for (int a = 0; a < 3; ++a) row[k][a] = sub[k][a] + (float)r * rays.down[a];
-            for (int32_t c = c0; c < c1; ++c) {
-                uint32_t sum[4] = {};
-                for (int k = 0; k < 4; ++k) {
-                    const float x = svr_sphere_along(row[k][0], R[0], c),
-                                y = svr_sphere_along(row[k][1], R[1], c),
-                                z = svr_sphere_along(row[k][2], R[2], c);
-                    const int octant = svr_sphere_octant(x, y, z);
-                    SphereCorners corners;
-                    svr_sphere_corners(x, y, z, t.n1, &corners);
-                    for (int e = 0; e < 3; ++e) {
-                        const uint32_t pixel = cell_pixel<BPP>(t, palette, octant, corners.cell[e]);
-                        const uint32_t w = (uint32_t)corners.weight[e];
-                        for (int b = 0; b < 4; ++b) sum[b] += (pixel >> (8 * b) & 255) * w;
+            float row[3];
+            row_ray(rays, r, row);
+            int32_t c = c0;
+            for (; c + kLanes <= c1; c += kLanes) {
+                const VF column = (float)c + lanes;
+                const VF x = row[0] + column * R[0], y = row[1] + column * R[1],
+                         z = row[2] + column * R[2];
+                const VI octantV = (((y < 0.0f) & 3) ^ ((x < 0.0f) & 1)) | ((z < 0.0f) & 4);
+                VI cellV[3], weightV[3];
+                svr_sphere_corners_v(x, y, z, t.n1, cellV, weightV);
+                // The same blend as blend_corners, all lanes at once.
+                VI even = VI{} + 0x00800080, odd = VI{} + 0x00800080;
+                const uint8_t *table[kLanes];
+                for (int k = 0; k < kLanes; ++k) table[k] = t.color[octantV[k]];
+                int32_t cells[3][kLanes];
+                memcpy(cells, cellV, sizeof cells);
+                for (int e = 0; e < 3; ++e) {
+                    alignas(sizeof(VI)) uint32_t loaded[kLanes];
+                    for (int k = 0; k < kLanes; ++k) {
+                        const uint8_t *cellAt = table[k] + (size_t)cells[e][k] * BPP;
+                        if (BPP == 1)
+                            loaded[k] = palette[*cellAt];
+                        else
+                            memcpy(&loaded[k], cellAt, 4);
                     }
+                    VI pixels;
+                    memcpy(&pixels, loaded, sizeof pixels);
+                    even += (pixels & 0x00ff00ff) * weightV[e];
+                    odd += ((pixels >> 8) & 0x00ff00ff) * weightV[e];
                 }
-                // Four rays of weights summing to 256: 1024 in all, rounded.
-                uint32_t pixel = 0;
-                for (int b = 0; b < 4; ++b) pixel |= ((sum[b] + 512) >> 10) << (8 * b);
-                store(dst + 4 * c, pixel);
+                const VI blended = ((even >> 8) & 0x00ff00ff) | (odd & (int32_t)0xff00ff00u);
+                memcpy(dst + 4 * c, &blended, sizeof blended);
+            }
+            for (; c < c1; ++c) {
+                const float x = svr_sphere_along(row[0], R[0], c),
+                            y = svr_sphere_along(row[1], R[1], c),
+                            z = svr_sphere_along(row[2], R[2], c);
+                SphereCorners corners;
+                svr_sphere_corners(x, y, z, t.n1, &corners);
+                store(dst + 4 * c, blend_corners<BPP>(t, palette, svr_sphere_octant(x, y, z),
+                                                      corners.cell, corners.weight));
             }
         }
     }
+}
+
+template <int BPP>
+void antialiased_sse2(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
+                      SvrImage *out) {
+    antialiased_rows<BPP, SphereV4f, SphereV4i>(rays, t, palette, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <int BPP>
+__attribute__((target("avx2"))) void antialiased_avx2(const SphereRays &rays, const SphereTables &t,
+                                                      const uint32_t *palette, SvrImage *out) {
+    antialiased_rows<BPP, SphereV8f, SphereV8i>(rays, t, palette, out);
+}
+#endif
+
+template <int BPP> SphereRows antialiased_path(RenderPath path) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (path == kPathAvx2) return antialiased_avx2<BPP>;
+#endif
+    return path == kPathScalar ? antialiased_scalar<BPP> : antialiased_sse2<BPP>;
 }
 
 } // namespace
@@ -228,6 +307,15 @@ SvrStatus svr_sphere_setup(const SvrPanorama *pano, const SvrView *view, const S
     return SVR_OK;
 }
 
+RenderPath svr_sphere_path() {
+    if (g_forcedPath >= kPathScalar && g_forcedPath <= kPathAvx2) return (RenderPath)g_forcedPath;
+    return svr_best_render_path();
+}
+
+void svr_test_set_sphere_path(int path) {
+    g_forcedPath = path;
+}
+
 void svr_sphere_palette(const SvrPanorama *pano, uint32_t palette[256]) {
     const int32_t count = pano->pColorMap ? (pano->nColors < 256 ? pano->nColors : 256) : 0;
     for (int i = 0; i < 256; ++i) {
@@ -256,10 +344,12 @@ SvrStatus svr_sphere_render_standard(const SvrPanorama *pano, const SphereRays &
     }
     uint32_t palette[256];
     if (tables.bpp == 1) svr_sphere_palette(pano, palette);
-    static const StandardRows kRows[2][2] = {
-        {standard_for_this_processor<4, false>(), standard_for_this_processor<4, true>()},
-        {standard_for_this_processor<1, false>(), standard_for_this_processor<1, true>()}};
-    kRows[tables.bpp == 1][g_blurFrameValid ? 1 : 0](rays, tables, palette, out);
+    const RenderPath path = svr_sphere_path();
+    const bool blend = g_blurFrameValid != 0;
+    const SphereRows rows =
+        tables.bpp == 1 ? (blend ? standard_path<1, true>(path) : standard_path<1, false>(path))
+                        : (blend ? standard_path<4, true>(path) : standard_path<4, false>(path));
+    rows(rays, tables, palette, out);
     g_blurFrameValid = flags & SVR_PROJECT_MOTION_BLUR;
     out->frameDrawn = 1;
     return SVR_OK;
@@ -272,12 +362,10 @@ SvrStatus svr_sphere_render_antialiased(const SvrPanorama *pano, const SphereRay
     if (st != SVR_OK) return st;
     if (!out->pColor2) out->pColor2 = out->pColor;
     uint32_t palette[256];
-    if (tables.bpp == 1) {
-        svr_sphere_palette(pano, palette);
-        antialiased_rows<1>(rays, tables, palette, out);
-    } else {
-        antialiased_rows<4>(rays, tables, palette, out);
-    }
+    if (tables.bpp == 1) svr_sphere_palette(pano, palette);
+    const RenderPath path = svr_sphere_path();
+    (tables.bpp == 1 ? antialiased_path<1>(path) : antialiased_path<4>(path))(rays, tables, palette,
+                                                                              out);
     out->frameDrawn = 1;
     return SVR_OK;
 }

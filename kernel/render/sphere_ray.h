@@ -15,6 +15,7 @@
 #ifndef KERNEL_SPHERE_RAY_H
 #define KERNEL_SPHERE_RAY_H
 
+#include "render_path.h"
 #include "tsv32.h"
 
 #include <algorithm>
@@ -63,11 +64,16 @@ inline int32_t svr_sphere_cell(float x, float y, float z, int32_t n1) {
 // to 256), for renderers that blend neighbouring cells. Cell (i, j) stands for the lattice
 // point (i, j) of its octant; a ray at (fi, fj) = (s k, |y| k) lies in one of the two
 // triangles of the square from (i, j) to (i + 1, j + 1) and takes barycentric weights.
-// The horizon row clamps to itself (its weights there are 0).
+// The horizon row clamps to itself (its weights there are 0); a degenerate ray reads
+// the pole.
 struct SphereCorners {
     int32_t cell[3];
     int32_t weight[3];
 };
+
+inline int32_t svr_sphere_lattice(int32_t row, int32_t entry) {
+    return ((row * (row + 1)) >> 1) + (entry < row ? entry : row);
+}
 
 inline void svr_sphere_corners(float x, float y, float z, int32_t n1, SphereCorners *out) {
     const float ay = std::fabs(y);
@@ -75,23 +81,19 @@ inline void svr_sphere_corners(float x, float y, float z, int32_t n1, SphereCorn
     const float L = s + std::fabs(z);
     const float n1f = (float)n1;
     const float k = n1f / L;
-    const float fi = s * k, fj = ay * k;
-    if (!(fi < n1f + 1.0f)) { // degenerate ray: the pole
-        *out = {{0, 0, 0}, {256, 0, 0}};
-        return;
-    }
-    const int32_t i = (int32_t)fi, j = std::min((int32_t)fj, i);
-    const int32_t i1 = std::min(i + 1, n1);
-    const int32_t u = (int32_t)((fi - (float)i) * 256.0f),
-                  v = std::min((int32_t)((fj - (float)j) * 256.0f), 256);
-    auto at = [](int32_t row, int32_t entry) {
-        return ((row * (row + 1)) >> 1) + std::min(entry, row);
-    };
-    if (u >= v) {
-        *out = {{at(i, j), at(i1, j), at(i1, j + 1)}, {256 - u, u - v, v}};
-    } else {
-        *out = {{at(i, j), at(i, j + 1), at(i1, j + 1)}, {256 - v, v - u, u}};
-    }
+    float fi = s * k, fj = ay * k;
+    if (!(fi < n1f + 1.0f)) fi = fj = 0.0f;
+    const int32_t i = (int32_t)fi, fjInt = (int32_t)fj, j = fjInt < i ? fjInt : i;
+    const int32_t i1 = i + 1 < n1 ? i + 1 : n1;
+    const int32_t u = (int32_t)((fi - (float)i) * 256.0f);
+    const int32_t vRaw = (int32_t)((fj - (float)j) * 256.0f), v = vRaw < 256 ? vRaw : 256;
+    const bool lower = u >= v;
+    out->cell[0] = svr_sphere_lattice(i, j);
+    out->cell[1] = lower ? svr_sphere_lattice(i1, j) : svr_sphere_lattice(i, j + 1);
+    out->cell[2] = svr_sphere_lattice(i1, j + 1);
+    out->weight[0] = 256 - (lower ? u : v);
+    out->weight[1] = lower ? u - v : v - u;
+    out->weight[2] = lower ? v : u;
 }
 
 typedef float SphereV4f __attribute__((vector_size(16)));
@@ -118,6 +120,39 @@ inline __attribute__((always_inline)) void svr_sphere_cells(const VF &x, const V
     *cell = ((i * (i + 1)) >> 1) + j;
     *octant = (((y < 0.0f) & 3) ^ ((x < 0.0f) & 1)) | ((z < 0.0f) & 4);
 }
+
+// svr_sphere_corners for several rays at once, with exactly its arithmetic.
+template <typename VF, typename VI>
+inline __attribute__((always_inline)) void
+svr_sphere_corners_v(const VF &x, const VF &y, const VF &z, int32_t n1, VI cell[3], VI weight[3]) {
+    const VI magnitude = VI{} + 0x7fffffff;
+    const VF ay = (VF)((VI)y & magnitude);
+    const VF s = (VF)((VI)x & magnitude) + ay;
+    const VF L = s + (VF)((VI)z & magnitude);
+    const float n1f = (float)n1;
+    const VF k = n1f / L;
+    const VI usable = (s * k) < n1f + 1.0f;
+    const VF fi = (VF)((VI)(s * k) & usable), fj = (VF)((VI)(ay * k) & usable);
+    const VI i = __builtin_convertvector(fi, VI), fjInt = __builtin_convertvector(fj, VI);
+    const VI j = fjInt < i ? fjInt : i;
+    const VI i1 = i + 1 < n1 ? i + 1 : VI{} + n1;
+    const VI u = __builtin_convertvector((fi - __builtin_convertvector(i, VF)) * 256.0f, VI);
+    const VI vRaw = __builtin_convertvector((fj - __builtin_convertvector(j, VF)) * 256.0f, VI);
+    const VI v = vRaw < 256 ? vRaw : VI{} + 256;
+    const VI lower = u >= v;
+    const VI rowI = (i * (i + 1)) >> 1, rowI1 = (i1 * (i1 + 1)) >> 1, j1 = j + 1;
+    cell[0] = rowI + j; // j <= i already
+    cell[1] = lower ? rowI1 + (j < i1 ? j : i1) : rowI + (j1 < i ? j1 : i);
+    cell[2] = rowI1 + (j1 < i1 ? j1 : i1);
+    weight[0] = 256 - (lower ? u : v);
+    weight[1] = lower ? u - v : v - u;
+    weight[2] = lower ? v : u;
+}
+
+// The path of the spherical renderers (four rays at a time on SSE2, eight on AVX2): the
+// widest this processor runs, unless a test has chosen one.
+RenderPath svr_sphere_path();
+void svr_test_set_sphere_path(int path); // -1: the processor's choice
 
 // Expands 8-bit cells through the panorama's colour map to blue, green, red, 0; indices
 // past the map read entry 0.

@@ -1,14 +1,13 @@
 // Sprite queries and the placement of a direction in a cylinder view's window. The
 // kernel does not animate sprites: callers fetch each slot, place it with
 // SvrXYFromAEView and compose its current frame with SvrImageAdd.
+#include "core/constants.h"
 #include "core/status.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 // The usable slots: nSprites bounded by the slot table.
 int32_t sprite_count(const SvrPanorama *pano) {

@@ -3,9 +3,9 @@
 #ifndef KERNEL_VIEW_FRAME_H
 #define KERNEL_VIEW_FRAME_H
 
+#include "core/constants.h"
 #include "tsv32.h"
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kRadToDeg = 57.29577951308232;
 
 // dir, down and right of an untwisted view at azimuth and elevation (degrees).

@@ -29,7 +29,9 @@ class EditorTest : public ::testing::Test {
     void Key(int key, uint32_t character = 0);
 
     // Shows a control file as a document whose kernel panorama the kernel's own reader
-    // filled (the model's tables stay empty): the viewer's input works on it as on any.
+    // filled (the model's tables stay empty, so no rebuild touches it): the viewer's input
+    // works on it as on any, and the demo's asymmetric sides, which only the kernel reads,
+    // can be looked at.
     bool ShowKernelPanorama(const std::string &controlFile);
     // The main view's client pixels compared with `tsvrender render` of the view's angles
     // (extra: more options); the number of pixels that differ, -1 when the tool failed.

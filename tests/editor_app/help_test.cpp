@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog_templates.h"
 #include "app/help.h"
 #include "app/resources.h"
+#include "programs.h"
 
 namespace {
 
@@ -95,5 +97,32 @@ TEST(Help, EveryCommandHasAnExistingPage) {
             std::string anchor = "id=\"" + topic.substr(topic.find('#') + 1) + "\"";
             EXPECT_NE(text.find(anchor), std::string::npos) << topic;
         }
+    }
+}
+
+TEST_F(EditorTest, F1InARealDialogOpensItsPage) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    const struct {
+        int command;
+        PlatWindow *EditorContext::*dialog;
+        int control;
+        const char *page;
+    } cases[] = {
+        {CMD_EDIT_SIDES, &EditorContext::hDlgSides, CTL_SKEW, "/hlp/edit-sides.html"},
+        {CMD_HOT_SPOTS, &EditorContext::hDlgHotSpots, CTL_CLOSE, "/hlp/hot-spots.html"},
+        {CMD_CAMERA, &EditorContext::hDlgCamera, CTL_CAMERA_FOCAL, "/hlp/camera.html"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(Choose(c.command));
+        PlatWindow *control = plat_dialog_item(ctx()->*c.dialog, c.control);
+        ASSERT_NE(control, nullptr) << c.page;
+        plat_test_key(control, PLAT_KEY_F1, 1, 0);
+        plat_test_key(control, PLAT_KEY_F1, 0, 0);
+        Pump();
+        EXPECT_TRUE(EndsWith(LastHelp(), c.page)) << c.page << ": " << LastHelp();
     }
 }

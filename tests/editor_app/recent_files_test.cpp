@@ -6,6 +6,7 @@
 #include "app/recent_files.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "programs.h"
 
 namespace {
 
@@ -103,4 +104,22 @@ TEST_F(EditorTest, RecentValueOfAnotherTypeIsIgnored) {
     plat_test_settings_forget();
     ASSERT_TRUE(Start(""));
     EXPECT_EQ(ctx()->app.recent.count, 0);
+}
+
+TEST_F(EditorTest, ChoosingARecentFileOpensIt) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan", photos = demo_project() + "/photos.pan";
+    for (const std::string &file : {cube, photos}) {
+        const char *answer[] = {file.c_str()};
+        plat_test_push_files(answer, 1);
+        ASSERT_TRUE(Choose(CMD_OPEN));
+    }
+    EXPECT_EQ(ctx()->nImages, 8); // the photographs
+    ASSERT_EQ(RecentItems(menu())[1], cube);
+    EXPECT_TRUE(Choose(CMD_RECENT_FIRST + 1));
+    EXPECT_STREQ(ctx()->controlPath, cube.c_str());
+    EXPECT_EQ(ctx()->nImages, 7);
+    EXPECT_EQ(ctx()->docLoaded, 1);
+    EXPECT_EQ(ctx()->app.recent.count, 2); // the order stays
+    EXPECT_STREQ(ctx()->app.recent.paths[0], photos.c_str());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/dialog_templates.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "programs.h"
@@ -231,4 +232,161 @@ TEST_F(EditorTest, NewClosesTheDocumentsWindowsAndDialogs) {
     EXPECT_TRUE(Enabled(CMD_IMPORT_SIDES));
     ctx()->hDlgCamera = nullptr;
     plat_window_destroy(camera);
+}
+
+TEST_F(EditorTest, ImportingSidesStartsADocumentInTheOrderTheDialogLists) {
+    ASSERT_TRUE(Start(""));
+    std::string d = demo_project();
+    std::string a = d + "/view_c.jpg", b = d + "/view_a.jpg", c = d + "/view_b.tif";
+    const char *sides[] = {a.c_str(), b.c_str(), c.c_str()};
+    plat_test_push_files(sides, 3);
+    EXPECT_TRUE(Choose(CMD_IMPORT_SIDES));
+    ASSERT_EQ(plat_test_file_dialog_count(), 1);
+    EXPECT_STREQ(plat_test_file_dialog(0, 0), "Import Side Image(s)");
+    EXPECT_STREQ(plat_test_file_dialog(0, 1), "Image Files");
+    EXPECT_STREQ(plat_test_file_dialog(0, 2), "*.tif;*.gif;*.jpg");
+    ASSERT_EQ(ctx()->nImages, 3);
+    const char *names[] = {"view_c.jpg", "view_a.jpg", "view_b.tif"};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(ctx()->images[i].type, ELEM_SIDE);
+        ASSERT_NE(ctx()->images[i].fileNameColor, nullptr);
+        std::string name = ctx()->images[i].fileNameColor;
+        EXPECT_EQ(name.substr(name.rfind('/') + 1), names[i]);
+        EXPECT_GT(EntryWidth(&ctx()->images[i]), 0);
+    }
+    EXPECT_EQ(ctx()->docLoaded, 1);
+    EXPECT_TRUE(Enabled(CMD_SAVE));
+    EXPECT_TRUE(Enabled(CMD_EDIT_SIDES));
+    EXPECT_TRUE(Enabled(CMD_LINKS_SIDES));
+    EXPECT_FALSE(Enabled(CMD_IMPORT_PANORAMA));
+    EXPECT_FALSE(Enabled(CMD_EDIT_PANORAMA));
+    EXPECT_NE(ctx()->pProjImage, nullptr);
+
+    // One more, then a link map that completes the first side; a cancelled dialog does nothing.
+    std::string sky = d + "/sky_up.jpg";
+    const char *top[] = {sky.c_str()};
+    plat_test_push_files(top, 1);
+    EXPECT_TRUE(Choose(CMD_IMPORT_TOP));
+    EXPECT_STREQ(plat_test_file_dialog(1, 0), "Import Top Image");
+    EXPECT_EQ(ctx()->nImages, 4);
+    EXPECT_TRUE(Enabled(CMD_EDIT_TOP));
+    std::string link = d + "/link_c.tif";
+    const char *links[] = {link.c_str()};
+    plat_test_push_files(links, 1);
+    EXPECT_TRUE(Choose(CMD_LINKS_SIDES));
+    EXPECT_STREQ(plat_test_file_dialog(2, 0), "Import Side Link Map(s)");
+    EXPECT_EQ(ctx()->nImages, 4);
+    EXPECT_EQ(ctx()->images[0].type, ELEM_TOP);         // caps go before the sides
+    EXPECT_NE(ctx()->images[1].pImage->pLink, nullptr); // the first side has the link map
+    EXPECT_EQ(ctx()->images[2].pImage->pLink, nullptr);
+    EXPECT_TRUE(Choose(CMD_DEPTH_SPRITE));
+    EXPECT_EQ(ctx()->nImages, 4);
+}
+
+TEST_F(EditorTest, AControlFileThatCannotBeReadLeavesAnEmptyDocument) {
+    ASSERT_TRUE(Start("-f /nonexistent/folder/none.pan"));
+    EXPECT_TRUE(running);
+    bool said = false;
+    for (int i = 0; i < plat_test_message_count(); i++)
+        said |= strcmp(plat_test_message_title(i), "Tessaview Fatal Error") == 0 &&
+                strncmp(plat_test_message_text(i), "Could not read control file, status=", 36) == 0;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(plat_test_file_dialog_count(), 1); // another file was asked for, and cancelled
+    EXPECT_EQ(ctx()->docLoaded, 0);
+    EXPECT_EQ(ctx()->nImages, 0);
+    EXPECT_FALSE(Enabled(CMD_SAVE));
+
+    // Asked again, the user picks a file that reads.
+    EditorShutdown();
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Start("/nonexistent/none.pan"));
+    EXPECT_EQ(ctx()->docLoaded, 1);
+    EXPECT_STREQ(ctx()->controlPath, cube.c_str());
+    EXPECT_EQ(ctx()->nImages, 7); // the bird, the two caps and four sides
+    EXPECT_TRUE(Enabled(CMD_EDIT_SIDES));
+}
+
+TEST_F(EditorTest, UnsavedChangesAreAskedAboutUntilTheDocumentIsSaved) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_EQ(ctx()->docLoaded, 1);
+    EXPECT_EQ(ctx()->app.modified, 0); // opening is no change
+    Key(PLAT_KEY_KP_0 + 6);            // nor is looking around
+    EXPECT_EQ(ctx()->app.modified, 0);
+
+    ctx()->needsRebuild = 1; // what every change of the model does
+    plat_window_invalidate(main(), nullptr);
+    Pump();
+    EXPECT_EQ(ctx()->app.modified, 1);
+    int boxes = plat_test_message_count();
+    plat_test_push_answer(PLAT_ID_NO); // keep the changes: the editor stays
+    plat_test_close(main());
+    Pump();
+    EXPECT_TRUE(running);
+    EXPECT_EQ(plat_test_message_count(), boxes + 1);
+    EXPECT_STREQ(plat_test_message_title(boxes), "TsvEdit");
+
+    std::string saved = scratch_path("saved.pan");
+    const char *target[] = {saved.c_str()};
+    plat_test_push_files(target, 1);
+    ASSERT_TRUE(Choose(CMD_SAVE_AS));
+    ASSERT_EQ(access(saved.c_str(), R_OK), 0);
+    EXPECT_EQ(ctx()->app.modified, 0);
+    boxes = plat_test_message_count();
+    plat_test_close(main()); // nothing to ask now
+    Pump();
+    EXPECT_FALSE(running);
+    EXPECT_EQ(plat_test_message_count(), boxes);
+}
+
+TEST_F(EditorTest, OpeningAProjectEnablesItsCommandsAndShowsItsPanorama) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan"; // four sides of 90 degrees, caps, a bird
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_EQ(ctx()->docLoaded, 1);
+    EXPECT_EQ(ctx()->nImages, 7);
+    for (int command : {CMD_SAVE, CMD_SAVE_AS, CMD_SAVE_SIDES, CMD_SAVE_EDIT_LIST, CMD_EDIT_SIDES,
+                        CMD_EDIT_TOP, CMD_EDIT_SPRITES, CMD_IMPORT_SIDES, CMD_LINKS_SIDES, CMD_HOME,
+                        CMD_EDIT_IMAGES, CMD_ACTIVATE_SPRITES})
+        EXPECT_TRUE(Enabled(command)) << command;
+    for (int command : {CMD_IMPORT_PANORAMA, CMD_EDIT_PANORAMA, CMD_UNDO, CMD_REDO})
+        EXPECT_FALSE(Enabled(command)) << command;
+    EXPECT_TRUE(Checked(CMD_ACTIVATE_SPRITES));
+    EXPECT_EQ(ctx()->app.recent.count, 1);
+    EXPECT_STREQ(ctx()->app.recent.paths[0], cube.c_str());
+
+    // With the sprites at rest the views are the kernel's own views of the same file.
+    Key(PLAT_KEY_DELETE);
+    EXPECT_EQ(DiffersFromKernelRender(cube), 0);
+    EXPECT_TRUE(Choose(CMD_RIGHT_135));
+    for (int i = 0; i < 5; i++) Key(PLAT_KEY_DOWN);
+    EXPECT_EQ(DiffersFromKernelRender(cube), 0);
+}
+
+TEST_F(EditorTest, OpeningWithTheCameraDialogOpenGivesTheDialogTheLens) {
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(Choose(CMD_CAMERA));
+    ASSERT_NE(ctx()->hDlgCamera, nullptr);
+    CameraProperties before = ctx()->camera;
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    CameraProperties lens = before;
+    const ImageEntry *side = &ctx()->images[ctx()->curSide];
+    CameraFromSide(&lens, side->angle, EntryWidth(side), EntryHeight(side));
+    char focal[32], barrel[32], expected[32];
+    plat_dialog_text(ctx()->hDlgCamera, CTL_CAMERA_FOCAL, focal, sizeof focal);
+    plat_dialog_text(ctx()->hDlgCamera, CTL_CAMERA_BARREL, barrel, sizeof barrel);
+    snprintf(expected, sizeof expected, "%g", lens.focalLength);
+    EXPECT_STREQ(focal, expected);
+    EXPECT_STREQ(barrel, "0.0");
+    EXPECT_FLOAT_EQ(ctx()->camera.focalLength, before.focalLength); // the dialog applies it
 }

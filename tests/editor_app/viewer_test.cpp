@@ -5,8 +5,11 @@
 
 #include <math.h>
 
+#include "app/dialog_templates.h"
 #include "app/resources.h"
+#include "app/sprite_drawing.h"
 #include "app/startup.h"
+#include "app/viewer.h"
 #include "programs.h"
 
 namespace {
@@ -27,7 +30,7 @@ class ViewerTest : public EditorTest {
     float Azimuth() const { return Angle(0); }
     float Elevation() const { return Angle(1); }
     float Fov() const { return Angle(3); }
-    // A press, moves in steps to (x1, y1), and a release of button (PLAT_MK_...).
+    // A press, moves in steps to (x1, y1), and a release of a button (PLAT_MK_...).
     void Drag(int button, int x0, int y0, int x1, int y1, int steps = 4) {
         plat_test_mouse_button(main(), button, 1, x0, y0);
         for (int i = 1; i <= steps; i++)
@@ -249,59 +252,69 @@ TEST_F(ViewerTest, OptionKeysFlipTheirFlagsAndTheMenus) {
     EXPECT_FALSE(running);
 }
 
-TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
-    // The dialog shows the demo's first sprite (the bird at azimuth 200, 20 degrees up).
-    PlatWindow *dialog = StandInWindow("Edit Sprite");
-    ctx()->hDlgSprite = dialog;
-    ctx()->nImages = 1;
-    ctx()->curSprite = 0;
-    ImageEntry *sprite = &ctx()->images[0];
-    sprite->type = ELEM_SPRITE;
-    sprite->azimuth = 200;
-    sprite->elevationAngle = 20;
-    sprite->size = 2;
-    Key(PLAT_KEY_DELETE);
-    EXPECT_TRUE(Choose(CMD_REVERSE));
-    Key(PLAT_KEY_RIGHT);
-    for (int i = 0; i < 10; i++) Key(PLAT_KEY_UP); // azimuth 182, 20 degrees up
+TEST_F(EditorTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
+    // The cube project opened as the user does; its bird stands at azimuth 245, 20 degrees up.
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    EXPECT_STREQ(plat_test_file_dialog(0, 0), "Open Tessaview Control File");
+    ASSERT_EQ(ctx()->docLoaded, 1);
+    ASSERT_TRUE(Choose(CMD_EDIT_SPRITES));
+    PlatWindow *dialog = ctx()->hDlgSprite;
+    ASSERT_NE(dialog, nullptr);
+    ImageEntry *sprite = &ctx()->images[ctx()->curSprite];
+    ASSERT_EQ(sprite->type, ELEM_SPRITE);
+    ASSERT_FLOAT_EQ(sprite->azimuth, 245);
+    ASSERT_FLOAT_EQ(sprite->elevationAngle, 20);
+    float size = sprite->size;
+    auto angles = [&](int i) {
+        float a[4];
+        SvrGetViewAngles(ctx()->hView, a);
+        return a[i];
+    };
+    EXPECT_TRUE(Choose(CMD_LEFT_45));
+    for (int i = 0; i < 10; i++) Key(PLAT_KEY_UP); // azimuth 225, 20 degrees up
     int cx = ctx()->pDspyInfo->width / 2, cy = ctx()->pDspyInfo->height / 2;
-
     auto cursor = [] {
         PlatModule *module = nullptr;
         return plat_test_cursor_id(plat_cursor_current(), &module);
     };
-    // Far from the sprite the pointer is not the hand, and a drag turns the view.
-    plat_test_mouse_move(main(), 5, cy);
+    // Away from the sprite the pointer is not the hand; over it, it is.
+    plat_test_mouse_move(main(), cx, cy);
     Pump();
     EXPECT_NE(cursor(), IDC_OPEN_HAND);
-    for (int i = 0; i < 9; i++) Key(PLAT_KEY_RIGHT); // now the sprite is in the middle
-    EXPECT_NEAR(Azimuth(), 200, 1e-3);
-    plat_test_mouse_move(main(), cx, cy);
+    for (int i = 0; i < 10; i++) Key(PLAT_KEY_RIGHT); // now the sprite is in the middle
+    EXPECT_NEAR(angles(0), 245, 1e-3);
+    plat_test_mouse_move(main(), cx + 1, cy);
     Pump();
     EXPECT_EQ(cursor(), IDC_OPEN_HAND);
 
-    // A horizontal drag from the sprite turns the view and takes the sprite along, by the
-    // same angle; a vertical one tilts both.
-    float azimuth = Azimuth(), elevation = Elevation();
+    // A horizontal drag from the sprite turns the view and takes the sprite along by the same
+    // angle; a vertical one tilts both. The dialog shows the new place.
+    float azimuth = angles(0), elevation = angles(1);
     plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 1, cx, cy);
     plat_test_mouse_move(main(), cx + 20, cy);
     Pump();
     EXPECT_EQ(cursor(), IDC_POINTING_HAND);
-    float turned = Azimuth() - azimuth;
+    float turned = angles(0) - azimuth;
     EXPECT_LT(turned, -0.5f);
-    EXPECT_NEAR(sprite->azimuth, 200 + turned, 1e-3);
+    EXPECT_NEAR(sprite->azimuth, 245 + turned, 1e-3);
     plat_test_mouse_move(main(), cx + 20, cy + 10);
     Pump();
-    float tilted = Elevation() - elevation;
+    float tilted = angles(1) - elevation;
     EXPECT_NE(tilted, 0);
     EXPECT_NEAR(sprite->elevationAngle, 20 - tilted, 1e-3);
     plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 0, cx + 20, cy + 10);
     Pump();
-    // The kernel's sprite follows the entry.
-    SvrSprite *k = nullptr;
+    SvrSprite *k = nullptr; // the kernel's sprite follows the entry
     ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 0, &k), 0);
     EXPECT_FLOAT_EQ(k->azim, sprite->azimuth);
     EXPECT_FLOAT_EQ(k->negElev, -sprite->elevationAngle);
+    char shown[32];
+    plat_dialog_text(dialog, CTL_SPRITE_AZIMUTH, shown, sizeof shown);
+    EXPECT_EQ(atoi(shown), (int)sprite->azimuth) << shown;
 
     // With the right button held, a vertical drag resizes the sprite instead.
     plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 1, cx, cy);
@@ -309,10 +322,7 @@ TEST_F(ViewerTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
     Pump();
     plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 0, cx, cy + 10);
     Pump();
-    EXPECT_NEAR(sprite->size, 2 * (1 - 10 * 0.01), 1e-4);
-    ctx()->hDlgSprite = nullptr;
-    ctx()->nImages = 0;
-    plat_window_destroy(dialog);
+    EXPECT_NEAR(sprite->size, size * (1 - 10 * 0.01), 1e-4);
 }
 
 TEST_F(ViewerTest, ADoubleClickOpensTheImageEditWindowAtTheSideUnderThePoint) {
@@ -352,4 +362,120 @@ TEST_F(ViewerTest, ADoubleClickOpensTheImageEditWindowAtTheSideUnderThePoint) {
     EXPECT_TRUE(Choose(CMD_EDIT_IMAGES));
     EXPECT_FALSE(plat_window_visible(ctx()->hImageEdit));
     EditorClearImages(ctx());
+}
+
+TEST_F(ViewerTest, TheWheelZoomsAsShiftUpAndDownDo) {
+    float fov = Fov();
+    int x = ctx()->pDspyInfo->width / 2, y = ctx()->pDspyInfo->height / 2;
+    plat_test_wheel(main(), PLAT_WHEEL_DELTA, 0, x, y); // a notch up: in
+    Pump();
+    EXPECT_NEAR(Fov(), fov / 1.05f, 1e-3);
+    plat_test_wheel(main(), PLAT_WHEEL_DELTA / 2, 0, x, y); // half notches add up
+    Pump();
+    EXPECT_NEAR(Fov(), fov / 1.05f, 1e-3);
+    plat_test_wheel(main(), PLAT_WHEEL_DELTA / 2, 0, x, y);
+    Pump();
+    EXPECT_NEAR(Fov(), fov / 1.05f / 1.05f, 1e-3);
+    plat_test_wheel(main(), -3 * PLAT_WHEEL_DELTA, 0, x, y); // three notches down: out
+    Pump();
+    EXPECT_NEAR(Fov(), fov * 1.05f, 1e-3);
+    EXPECT_NEAR(Azimuth(), 0, 1e-4);
+    EXPECT_NEAR(Elevation(), 0, 1e-4);
+}
+
+TEST_F(EditorTest, BlendRebuildsThePanoramaFeatheredAndBack) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    Key(PLAT_KEY_DELETE);
+    EXPECT_TRUE(Choose(CMD_REVERSE)); // a seam between two sides in the middle
+    ASSERT_EQ(DiffersFromKernelRender(cube), 0);
+    EXPECT_FALSE(Checked(CMD_BLEND));
+
+    EXPECT_TRUE(Choose(CMD_BLEND));
+    EXPECT_TRUE(Checked(CMD_BLEND));
+    EXPECT_EQ(ctx()->needsRebuild, 0); // the paint rebuilt and blended
+    int blended = DiffersFromKernelRender(cube);
+    EXPECT_GT(blended, 0);
+    EXPECT_EQ(ctx()->app.modified, 1);
+
+    EXPECT_TRUE(Choose(CMD_BLEND));
+    EXPECT_FALSE(Checked(CMD_BLEND));
+    EXPECT_EQ(DiffersFromKernelRender(cube), 0);
+}
+
+TEST_F(EditorTest, ADoubleClickOnAHotAreaRunsItsAction) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    // In the editor the cube's link maps complete the entries in table order, so the hot
+    // area at azimuth 90 is link 6: "@SPRITE ID=bird dAzim=-30 Rate=20".
+    EXPECT_TRUE(Choose(CMD_RIGHT_90));
+    SvrSprite *bird = nullptr;
+    ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 0, &bird), 0);
+    ASSERT_FLOAT_EQ(bird->azim, 245);
+    ctx()->showHotLinks = 1;
+    int x = ctx()->pDspyInfo->width / 2, y = ctx()->pDspyInfo->height / 2;
+    for (int k = 0; k < 2; k++) {
+        plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 1, x, y);
+        plat_test_mouse_button(main(), PLAT_MK_LBUTTON, 0, x, y);
+    }
+    Pump();
+    EXPECT_FLOAT_EQ(bird->azim, 215);
+    EXPECT_FLOAT_EQ(bird->rate, 20);
+    EXPECT_EQ(ctx()->showHotLinks, 0); // a changed sprite ends the highlight
+    EXPECT_TRUE(ctx()->imageEditOpen); // then the side under the point opens for editing
+    EXPECT_EQ(ctx()->images[ctx()->curImage].type, ELEM_SIDE);
+}
+
+TEST_F(EditorTest, TheFlockFliesWithTheFramesOfASpriteWithoutBehaviour) {
+    // In the demo the gull (slot 1) has no behaviour: birds 1, 5 and 9 of the flock use it.
+    // Bird 1 starts at azimuth 60, 4 degrees below the horizon; the flock goes on from test
+    // to test, so the view follows where the bird is.
+    ASSERT_TRUE(Start("-w 640 -h 480"));
+    ASSERT_TRUE(ShowKernelPanorama(demo_project() + "/demo.pan"));
+    SvrSprite *gull = nullptr;
+    ASSERT_EQ(SvrSpritePointer(ctx()->hPanorama, 1, &gull), 0);
+    ASSERT_EQ(gull->behavior, 0);
+    gull->pFrames->paintLevel = 3; // above the scene's level: drawn over the ground too
+    Key(PLAT_KEY_DELETE);
+    float azimuth = 0, elevation = 0;
+    FlockBirdPlace(1, &azimuth, &elevation);
+    SvrViewRightLeft(ctx()->hView, azimuth);
+    SvrViewUpDown(ctx()->hView, -elevation); // look at it
+    Key(PLAT_KEY_END);                       // no key of the viewer: a plain frame
+    RenderViews(ctx());
+    int w = 0, h = 0, stride = 0;
+    const uint32_t *fb = plat_test_framebuffer(main(), &w, &h, &stride);
+    std::vector<uint32_t> plain;
+    for (int y = 0; y < h; y++) plain.insert(plain.end(), fb + y * stride, fb + y * stride + w);
+
+    Key(PLAT_KEY_INSERT); // sprites on: the frame draws the flock, which moves one step
+    float azimuth2 = 0, elevation2 = 0;
+    FlockBirdPlace(1, &azimuth2, &elevation2);
+    float step = fabsf(fmodf(azimuth2 - azimuth + 540.0f, 360.0f) - 180.0f);
+    EXPECT_GT(step, 0.0f);
+    EXPECT_LE(step, 0.5f * 0.5f + 1e-4f); // the turn-rate limit of bird 1 (scale 0.5)
+    EXPECT_LE(fabsf(elevation2 - elevation), 0.05f * 0.5f + 1e-4f);
+    fb = plat_test_framebuffer(main(), &w, &h, &stride);
+    long sx = 0, sy = 0, n = 0;
+    int left = w, right = -1;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (fb[y * stride + x] != plain[(size_t)y * w + x]) {
+                sx += x, sy += y, n++;
+                left = x < left ? x : left;
+                right = x > right ? x : right;
+            }
+    ASSERT_GT(n, 4) << "no bird drawn";
+    EXPECT_LT(right - left, w / 8); // one small bird
+    int32_t bx = 0, by = 0;
+    float dAz = 0, dEl = 0;
+    SvrXYFromAEView(&bx, &by, &dAz, &dEl, azimuth2, elevation2, ctx()->hView, ctx()->pDspyInfo);
+    EXPECT_NEAR(sx / (double)n, bx, 4);
+    EXPECT_NEAR(sy / (double)n, by, 4); // window rows, from the top
 }

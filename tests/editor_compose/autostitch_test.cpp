@@ -137,3 +137,20 @@ TEST(AlignEnds, AMisfitOfOnePixelChangesNothing) {
     }
     EXPECT_EQ(ctx->images[2].radius, radius);
 }
+
+TEST(AlignEnds, SpreadsAVerticalMisfitAsASkewOverTheCircle) {
+    // The first side sits 4 rows low against the last: the sides are sheared so that their
+    // skews add up to the misfit (widened by one row, doubled), a ramp across the circle.
+    ContextPtr ctx = SceneDocument({{0, 4, 0, 1}, {}, {}, {}});
+    Prepare(ctx.get());
+    ctx->stitch.current = 0;
+    AlignEnds(ctx.get());
+    int skews = 0;
+    for (int i = 0; i < 4; ++i) {
+        skews += ctx->images[i].skew;
+        EXPECT_LE(ctx->images[i].skew, 0) << i;
+    }
+    EXPECT_NEAR(skews, -2 * (4 + 1), 1);
+    EXPECT_EQ(ctx->images[0].vShift, 0); // the matched side's own shift was put back
+    EXPECT_EQ(ctx->images[0].hShift, 0);
+}

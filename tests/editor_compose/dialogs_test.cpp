@@ -5,6 +5,7 @@
 #include "compose/autostitch_dialog.h"
 #include "compose/balance_dialog.h"
 #include "compose/rebuild.h"
+#include "dialogs/dialog_framework.h"
 #include "dialog_fixture.h"
 #include "tsvplat_test.h"
 
@@ -34,9 +35,11 @@ class ComposeDialogs : public testing::Test {
         plat_dialog_text(dlg, id, text, sizeof text);
         return text;
     }
+    // Types into a box and waits out the pause after which typed values apply.
     static void Type(PlatWindow *dlg, int id, const char *text) {
         plat_dialog_set_text(dlg, id, "");
         plat_test_type(dlg, id, text);
+        plat_test_run_for(DIALOG_PAUSE_MS + 50);
         Pump();
     }
 };
@@ -50,21 +53,21 @@ TEST_F(ComposeDialogs, AutoStitchKeepsTypedValuesInsideTheirLimits) {
     ToggleAutoStitch(ctx);
     PlatWindow *dlg = ctx->hDlgStitch;
     ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(Text(dlg, kStitchDiff), "***");
-    EXPECT_EQ(Text(dlg, kStitchType), "Side");
-    EXPECT_EQ(Text(dlg, kStitchPatternWidthLabel), "Pattern Match Width");
-    EXPECT_EQ(Text(dlg, kStitchPatternHeight), "50"); // a third of the height
-    EXPECT_EQ(Text(dlg, kStitchPatternWidth), "25");  // half the pattern height
+    EXPECT_EQ(Text(dlg, CTL_STITCH_DIFF), "***");
+    EXPECT_EQ(Text(dlg, CTL_STITCH_TYPE), "Side");
+    EXPECT_EQ(Text(dlg, CTL_STITCH_WIDTH_LABEL), "Pattern Match Width");
+    EXPECT_EQ(Text(dlg, CTL_STITCH_PATTERN_HEIGHT), "50"); // a third of the height
+    EXPECT_EQ(Text(dlg, CTL_STITCH_PATTERN_WIDTH), "25");  // half the pattern height
     struct Case {
         int id;
         const char *typed, *shown;
     };
     const Case cases[] = {
-        {kStitchVRange, "70", "64"},          {kStitchVRange, "0", "1"},
-        {kStitchVRange, "12", "12"},          {kStitchHRange, "65", "64"},
-        {kStitchCycles, "100", "64"},         {kStitchCycles, "-3", "1"},
-        {kStitchPatternWidth, "1000", "200"}, {kStitchPatternHeight, "0", "1"},
-        {kStitchPatternHeight, "500", "150"},
+        {CTL_STITCH_VRANGE, "70", "64"},           {CTL_STITCH_VRANGE, "0", "1"},
+        {CTL_STITCH_VRANGE, "12", "12"},           {CTL_STITCH_HRANGE, "65", "64"},
+        {CTL_STITCH_CYCLES, "100", "64"},          {CTL_STITCH_CYCLES, "-3", "1"},
+        {CTL_STITCH_PATTERN_WIDTH, "1000", "200"}, {CTL_STITCH_PATTERN_HEIGHT, "0", "1"},
+        {CTL_STITCH_PATTERN_HEIGHT, "500", "150"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -82,15 +85,15 @@ TEST_F(ComposeDialogs, AlignAllRunsToTheEndOfTheProgressBar) {
     ASSERT_EQ(RebuildPanorama(ctx), 0);
     ToggleAutoStitch(ctx);
     PlatWindow *dlg = ctx->hDlgStitch;
-    Type(dlg, kStitchCycles, "8");
-    plat_test_click(dlg, kStitchAlignAll);
+    Type(dlg, CTL_STITCH_CYCLES, "8");
+    plat_test_click(dlg, CTL_STITCH_ALIGN_ALL);
     Pump();
-    EXPECT_EQ(plat_progress_pos(dlg, kStitchProgressBar), 100);
+    EXPECT_EQ(plat_progress_pos(dlg, CTL_STITCH_PROGRESS), 100);
     for (int i = 1; i < 4; ++i) {
         EXPECT_EQ(ctx->images[i].hShift, kShifted[(size_t)i].hShift) << i;
         EXPECT_EQ(ctx->images[i].vShift, kShifted[(size_t)i].vShift) << i;
     }
-    EXPECT_NE(Text(dlg, kStitchDiff), "***");
+    EXPECT_NE(Text(dlg, CTL_STITCH_DIFF), "***");
 }
 
 TEST_F(ComposeDialogs, CloseStopsAlignAllAndLeavesTheDocumentAsItWas) {
@@ -100,8 +103,8 @@ TEST_F(ComposeDialogs, CloseStopsAlignAllAndLeavesTheDocumentAsItWas) {
     const int depth = ctx->undoStack.depth;
     ToggleAutoStitch(ctx);
     PlatWindow *dlg = ctx->hDlgStitch;
-    Type(dlg, kStitchCycles, "8");
-    plat_test_click(dlg, kStitchAlignAll);
+    Type(dlg, CTL_STITCH_CYCLES, "8");
+    plat_test_click(dlg, CTL_STITCH_ALIGN_ALL);
     plat_test_close(dlg); // arrives while the first candidate is scored
     Pump();
     EXPECT_EQ(ctx->hDlgStitch, nullptr);
@@ -117,21 +120,21 @@ TEST_F(ComposeDialogs, BalanceShowsAndClampsTheExposureChange) {
     ToggleBalance(ctx);
     PlatWindow *dlg = ctx->hDlgBalance;
     ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(Text(dlg, kBalanceType), "side");
-    EXPECT_EQ(Text(dlg, kBalanceChange), "100.00");
-    Type(dlg, kBalanceChange, "-99");
-    EXPECT_EQ(Text(dlg, kBalanceChange), "-95.00");
+    EXPECT_EQ(Text(dlg, CTL_BALANCE_TYPE), "side");
+    EXPECT_EQ(Text(dlg, CTL_BALANCE_EXPOSURE), "100.00");
+    Type(dlg, CTL_BALANCE_EXPOSURE, "-99");
+    EXPECT_EQ(Text(dlg, CTL_BALANCE_EXPOSURE), "-95.00");
     EXPECT_FLOAT_EQ(ctx->images[0].exposure, 20);
-    Type(dlg, kBalanceChange, "2000");
-    EXPECT_EQ(Text(dlg, kBalanceChange), "1000.00");
+    Type(dlg, CTL_BALANCE_EXPOSURE, "2000");
+    EXPECT_EQ(Text(dlg, CTL_BALANCE_EXPOSURE), "1000.00");
     EXPECT_FLOAT_EQ(ctx->images[0].exposure, 1.0f / 11);
-    plat_test_click(dlg, kBalanceReset);
+    plat_test_click(dlg, CTL_BALANCE_RESET_ALL);
     Pump();
-    EXPECT_EQ(Text(dlg, kBalanceChange), "  0.00");
-    plat_test_updown(dlg, kBalanceImageSpin, 0); // Next
+    EXPECT_EQ(Text(dlg, CTL_BALANCE_EXPOSURE), "  0.00");
+    plat_test_updown(dlg, CTL_BALANCE_IMAGE_SPIN, 0); // Next
     Pump();
-    EXPECT_EQ(Text(dlg, kBalanceImage), "1");
-    plat_test_click(dlg, kBalanceOne);
+    EXPECT_EQ(Text(dlg, CTL_BALANCE_IMAGE), "1");
+    plat_test_click(dlg, CTL_BALANCE_BALANCE);
     Pump();
     EXPECT_NEAR(ctx->images[1].exposure, 1.2, 0.012);
     EXPECT_FLOAT_EQ(ctx->images[2].exposure, 1);

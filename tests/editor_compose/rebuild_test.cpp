@@ -4,13 +4,17 @@
 
 #include "compose/rebuild.h"
 #include "compose_fixture.h"
+#include "files/control_read.h"
 #include "fixtures.h"
+#include "programs.h"
 #include "test_support.h"
 
 #include <math.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -244,6 +248,8 @@ TEST(Rebuild, RecordsAnUndoStepUnlessSuppressed) {
     ContextPtr ctx = DocumentWithPanorama();
     AddEntry(ctx.get(), ELEM_SIDE, Grey(200, 150), 90);
     ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
+    ASSERT_EQ(RebuildPanorama(ctx.get()), 0); // nothing changed: no step
+    EXPECT_EQ(ctx->undoStack.depth, 1);
     ctx->images[0].clipX = 7;
     ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
     EXPECT_EQ(ctx->undoStack.depth, 2);
@@ -277,4 +283,50 @@ TEST(Rebuild, ASideStartsAtItsRoundedColumn) {
     EXPECT_EQ(PixelAt(pan, middle, 266)[0], 10);
     EXPECT_EQ(PixelAt(pan, middle, 267)[0], 70);
     EXPECT_EQ(PixelAt(pan, middle, 1065)[0], 190); // the last side reaches the end
+}
+
+TEST(Rebuild, TheDemosCubeProjectReadByTheEditorShowsWhatTheKernelShows) {
+    // cube.pan: four 90-degree faces as sides, a top and a bottom, a sprite and link maps.
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(demo_project().c_str()), 0);
+    SvrPanorama *kernel = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    ASSERT_EQ(SvrReadControlFile(kernel, "cube.pan"), 0);
+    ContextPtr ctx = DocumentWithPanorama();
+    ASSERT_EQ(ReadControlFile(ctx.get(), ctx->hPanorama, "cube.pan", ctx->images, &ctx->nImages),
+              0);
+    ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
+    ASSERT_EQ(chdir(saved), 0);
+
+    const SvrPanorama *pano = ctx->hPanorama;
+    EXPECT_EQ(pano->pPanImage->nRows, kernel->pPanImage->nRows);
+    EXPECT_EQ(pano->pPanImage->rowLength, kernel->pPanImage->rowLength);
+    EXPECT_EQ(pano->nSprites, kernel->nSprites);
+    EXPECT_STREQ(pano->linkValues[6], kernel->linkValues[6]); // the text as written
+    // Views into the middle of each face, level and looking up into the top, are the same
+    // pictures.
+    SvrView *view = nullptr;
+    ASSERT_EQ(SvrCreateView(&view), 0);
+    for (float azimuth : {45.0f, 135.0f, 225.0f, 315.0f}) {
+        std::vector<uint8_t> level;
+        for (float up : {0.0f, 40.0f, -40.0f}) {
+            SCOPED_TRACE(testing::Message() << azimuth << " " << up);
+            SvrViewHome(view);
+            SvrViewRightLeft(view, azimuth);
+            SvrViewUpDown(view, up);
+            SvrImage a = output_image(160, 120, 4), b = output_image(160, 120, 4);
+            ASSERT_EQ(SvrProjectImage(kernel, view, &a, 0), 0);
+            ASSERT_EQ(SvrProjectImage(ctx->hPanorama, view, &b, 0), 0);
+            EXPECT_EQ(memcmp(a.pColor, b.pColor, (size_t)a.colorSize), 0);
+            if (up == 0)
+                level.assign(a.pColor, a.pColor + a.colorSize);
+            else // the view did turn towards a cap
+                EXPECT_NE(memcmp(level.data(), a.pColor, level.size()), 0);
+            SvrImageFree(&a);
+            SvrImageFree(&b);
+        }
+    }
+    SvrDestroyView(view);
+    SvrDestroyPanorama(kernel);
 }

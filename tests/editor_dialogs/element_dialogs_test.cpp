@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "dialog_fixture.h"
+#include "test_pictures.h"
 #include "dialogs/element_dialogs.h"
 
 namespace {
@@ -109,6 +110,34 @@ TEST_F(ElementDialogs, ClippedWidthOfTheFirstSideTakesFromTheLast) {
     EXPECT_NEAR(ctx->images[2].angle, 2 * atan2(92.0, 100.0) * 57.29578, 0.01);
 }
 
+TEST_F(ElementDialogs, HorizontalShiftCarriesToTheNeighbours) {
+    // D = old - new shift; the next side takes floor(D / 2) + (new mod 2), the previous the rest.
+    const struct {
+        const char *typed;
+        int nextShift, nextClip, prevShift, prevClip;
+    } cases[] = {
+        {"-6", -3, 7, -3, 13}, // D 6: 3 and 3
+        {"5", 2, 12, 3, 7},    // D -5: n = -3 + 1 = -2, p = -3
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditorClearImages(ctx);
+        ThreeSides();
+        for (int i = 0; i < 3; i++) ctx->images[i].clipX = 10;
+        ctx->curSide = 1;
+        ctx->propHShiftNext = 1;
+        PlatWindow *dlg = Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
+        Enter(dlg, CTL_HSHIFT, c.typed);
+        EXPECT_EQ(ctx->images[1].hShift, atoi(c.typed));
+        EXPECT_EQ(ctx->images[1].clipX, 10);
+        EXPECT_EQ(ctx->images[2].hShift, c.nextShift);
+        EXPECT_EQ(ctx->images[2].clipX, c.nextClip);
+        EXPECT_EQ(ctx->images[0].hShift, c.prevShift);
+        EXPECT_EQ(ctx->images[0].clipX, c.prevClip);
+        Choose(CMD_EDIT_SIDES);
+    }
+}
+
 TEST_F(ElementDialogs, RadiusWithAllChangesEveryEntry) {
     ThreeSides();
     AddEntry(ELEM_TOP, 100, 100);
@@ -199,14 +228,24 @@ TEST_F(ElementDialogs, SideElevationStoresTheOffsetOfTheAngle) {
 }
 
 TEST_F(ElementDialogs, SpriteFrameCountFollowsTheStepsAndReachesTheKernel) {
-    // The record the rebuild made for the first sprite entry.
-    SvrSprite *sprite = (SvrSprite *)calloc(1, sizeof(SvrSprite));
-    ctx->hPanorama->pSprites[0] = sprite;
-    ctx->hPanorama->nSprites = 1;
-    int index = AddEntry(ELEM_SPRITE, 40, 20);
-    ctx->images[index].elevationAngle = 12;
-    Open(CMD_EDIT_SPRITES, &EditorContext::hDlgSprite);
-    PlatWindow *dlg = ctx->hDlgSprite;
+    ASSERT_GE(AddTestImage(ctx, ELEM_PANORAMA, 400, 100), 0);
+    AddTestImage(ctx, ELEM_SPRITE, 20, 20);
+    int index = AddTestImage(ctx, ELEM_SPRITE, 40, 20);
+    ASSERT_GE(index, 0);
+    ctx->hasPanorama = ctx->hasSprites = 1;
+    ctx->images[index].xSteps = ctx->images[index].frameCount = 1;
+    ctx->images[index].behavior = 2;
+    ctx->images[index].size = ctx->images[index].rate = 1.0f;
+    ctx->curSprite = index;
+    UpdateMenus(ctx);
+    PlatWindow *dlg = Open(CMD_EDIT_SPRITES, &EditorContext::hDlgSprite);
+    Click(dlg, CTL_APPLY);       // the rebuild makes a kernel record for each sprite entry
+    SvrSprite *sprite = nullptr; // the second sprite entry's
+    ASSERT_EQ(SvrSpritePointer(ctx->hPanorama, 1, &sprite), 0);
+    ASSERT_NE(sprite, nullptr);
+    Enter(dlg, CTL_SPRITE_ELEVATION, "12");
+    plat_window_invalidate(dlg, nullptr);
+    Pump();
     EXPECT_EQ(sprite->negElev, -12); // the fill wrote the record
     Enter(dlg, CTL_SPRITE_X_STEPS, "4");
     Enter(dlg, CTL_SPRITE_Y_STEPS, "3");
@@ -314,9 +353,9 @@ TEST_F(ElementDialogs, SynchronizeFollowsTheShownSideInTheImageEditWindow) {
 TEST_F(ElementDialogs, UndoRestoresWhatTheDialogShows) {
     ThreeSides();
     PlatWindow *dlg = Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
-    EditorPushUndo(ctx); // the state a rebuild recorded
+    Click(dlg, CTL_APPLY); // every rebuild records the state it builds
     Enter(dlg, CTL_SKEW, "7");
-    EditorPushUndo(ctx); // "Apply" rebuilds, which records
+    Click(dlg, CTL_APPLY);
     ASSERT_EQ(ctx->images[2].skew, 7);
     ASSERT_TRUE(Choose(CMD_UNDO));
     EXPECT_EQ(ctx->images[0].skew, 0);

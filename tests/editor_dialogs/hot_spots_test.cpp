@@ -24,12 +24,9 @@ class HotSpots : public DialogTest {
 
     std::vector<std::string> SpriteList(PlatWindow *dlg) {
         std::vector<std::string> items;
-        int selected = plat_combo_selection(dlg, CTL_LINK_SPRITE_ID);
-        for (int i = 0; i < plat_combo_count(dlg, CTL_LINK_SPRITE_ID); i++) {
-            plat_combo_select(dlg, CTL_LINK_SPRITE_ID, i);
-            items.push_back(Text(dlg, CTL_LINK_SPRITE_ID));
-        }
-        plat_combo_select(dlg, CTL_LINK_SPRITE_ID, selected);
+        char item[256];
+        for (int i = 0; plat_combo_item(dlg, CTL_LINK_SPRITE_ID, i, item, sizeof item) >= 0; i++)
+            items.push_back(item);
         return items;
     }
 };
@@ -179,6 +176,14 @@ TEST_F(HotSpots, ASpriteIdPickedOrTypedBindsTheLink) {
     pick(0);
     EXPECT_STREQ(l->spriteId, "crow");
     EXPECT_EQ(SpriteList(dlg), (std::vector<std::string>{"gull", "crow"}));
+    // A typed id binds after the pause, and the list names it after the entries.
+    Retype(dlg, CTL_LINK_SPRITE_ID, "hawk");
+    RunFor(DIALOG_PAUSE_MS / 2);
+    EXPECT_STREQ(l->spriteId, "crow");
+    RunFor(DIALOG_PAUSE_MS);
+    EXPECT_STREQ(l->spriteId, "hawk");
+    EXPECT_EQ(SpriteList(dlg), (std::vector<std::string>{"gull", "crow", "hawk"}));
+    EXPECT_EQ(Text(dlg, CTL_LINK_SPRITE_ID), "hawk");
 }
 
 TEST_F(HotSpots, QuickLinkPaintsTheCurrentIdAndTheMapTravelsThroughTheClipboard) {
@@ -223,7 +228,6 @@ TEST_F(HotSpots, QuickLinkPaintsTheCurrentIdAndTheMapTravelsThroughTheClipboard)
     EXPECT_EQ(painted(), 8 * 6);
     EXPECT_EQ(linkAt(5, 4), 16);
     EXPECT_TRUE(ctx->images[side].changeFlags & CHANGE_LINK);
-    Choose(CMD_EDIT_IMAGES); // closed: an image edit window open at exit is not released
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "test_support.h"
 #include "tsvplat_test.h"
 
+#include "tsvplat_test.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

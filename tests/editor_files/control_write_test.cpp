@@ -124,6 +124,9 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
                                           "Editor\n",
                                           0),
                   0u);
+        // Sprites come in their own section, the rest then in the background's.
+        const bool sprites = strstr(text, "begin_sprite") != nullptr;
+        EXPECT_EQ(file_bytes(saved).find("\nbegin_background\n") != std::string::npos, sprites);
 
         EditorContext *back = EditorCreateContext();
         SvrPanorama *backPano = nullptr;
@@ -202,6 +205,125 @@ TEST_F(ControlWrite, ChangedPlanesAreSavedAsNewPictures) {
     ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0);
     EXPECT_NE(file_bytes(saved).find("    l1.tif 90"), std::string::npos);
     EXPECT_NE(file_bytes(saved).find("    s0.tif 90"), std::string::npos);
+}
+
+TEST_F(ControlWrite, SaveSidesWritesTheComposedPictures) {
+    Project p("sides");
+    ASSERT_EQ(read(p.control("doc.pan", "begin_sprite\n begin_color\n  strip.tif 4 2\n end\nend\n"
+                                        "begin_background\n"
+                                        "begin_link\n l0.tif 90\n l1.tif 90\n l2.tif 90\nend\n"
+                                        "begin_color\n s0.tif 90\n s1.tif 90\n s2.tif 90\nend\n"
+                                        "end\n")),
+              0);
+    ImageEntry &sprite = ctx->images[0], &side = ctx->images[1];
+    ASSERT_EQ(sprite.type, ELEM_SPRITE);
+    ASSERT_EQ(side.type, ELEM_SIDE);
+    sprite.clipX = 4;
+    side.clipX = 5;
+    ctx->needsRebuild = 1;
+    const std::string saved = p.at("new.pan");
+    for (const char *name : {"new.pan", "newstrip.tif", "newlink0.tif", "new0.tif"})
+        Answer(p.at(name));
+    SaveDocument(ctx, WRITE_SIDES);
+    EXPECT_EQ(ctx->needsRebuild, 0);
+    ASSERT_EQ(plat_test_file_dialog_count(), 4) << shown_messages();
+    const char *titles[] = {"Save Tessaview Control File", "Save Sprite Image",
+                            "Save Side Link Map", "Save Side Image"};
+    const char *fields[] = {"*.pan", "strip.tif", "l0.tif", "s0.tif"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(plat_test_file_dialog(i, 0), titles[i]);
+        EXPECT_STREQ(plat_test_file_dialog(i, 3), fields[i]);
+    }
+    const std::string text = file_bytes(saved);
+    EXPECT_EQ(text.rfind("#v1.0\n#New control file created by Quorvel Tessaview Editor\n", 0), 0u);
+    for (const char *line : {"    newstrip.tif  4 2  \n", "    newlink0.tif 73.7",
+                             "   new0.tif 73.7", "    l1.tif 90", "   s1.tif 90"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    // The clipped side: 5 columns less on each side, the picture's own columns in between.
+    ReadBack original(p.at("s0.tif"), SVR_PLANE_COLOR), clipped(p.at("new0.tif"), SVR_PLANE_COLOR);
+    ReadBack link(p.at("newlink0.tif"), SVR_PLANE_LINK),
+        strip(p.at("newstrip.tif"), SVR_PLANE_COLOR);
+    ASSERT_EQ(clipped.status, 0);
+    ASSERT_EQ(link.status, 0);
+    ASSERT_EQ(strip.status, 0);
+    EXPECT_EQ(clipped.img.nRows, 30);
+    EXPECT_EQ(link.img.linkRows, 30);
+    EXPECT_EQ(strip.img.nRows, 72);
+    ASSERT_EQ(clipped.img.rowLength, original.img.rowLength);
+    for (int x = 0; x < clipped.img.nRows; ++x)
+        ASSERT_EQ(memcmp(clipped.img.pColor + x * clipped.img.stride,
+                         original.img.pColor + (x + 5) * original.img.stride,
+                         (size_t)original.img.rowLength * 4),
+                  0)
+            << x;
+    // And the kernel reads what was written.
+    SvrPanorama *kernel = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << text;
+    SvrDestroyPanorama(kernel);
+}
+
+TEST_F(ControlWrite, ComposedSidesSavedAsOnePanoramaShowTheDocumentsView) {
+    Project p("assembled");
+    // Smooth pictures, so that resampling differences stay small.
+    for (int k = 0; k < 3; ++k) {
+        Picture pic{80, 60, 3, {}};
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x)
+                for (int c : {x * 3, y * 4, k * 100}) pic.samples.push_back((uint8_t)c);
+        TiffOptions rgb;
+        rgb.photometric = 2;
+        write_tiff(p.at("s" + std::to_string(k) + ".tif"), pic, rgb);
+        write_link_tiff(p.at("l" + std::to_string(k) + ".tif"), 80, 60, (uint8_t)(k + 1));
+    }
+    const std::string original =
+        p.control("sides.pan", "link_value 1 ding.wav\n"
+                               "begin_link\n l0.tif 120\n l1.tif 120\n l2.tif 120\nend\n"
+                               "begin_color\n s0.tif 120\n s1.tif 120\n s2.tif 120\nend\n");
+    ASSERT_EQ(read(original), 0);
+    ctx->needsRebuild = 1;
+    const std::string saved = p.at("one.pan");
+    for (const char *name : {"one.pan", "onelink.tif", "onepan.tif"}) Answer(p.at(name));
+    SavePanorama(ctx);
+    ASSERT_EQ(plat_test_file_dialog_count(), 3) << shown_messages();
+
+    // The kernel shows the written project as the editor showed the document, turned so that
+    // its azimuth 0 lies in the middle of the first side (where the caps' angles start).
+    SvrPanorama *kernel = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    SvrPromote24(kernel, 1);
+    ASSERT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
+    EXPECT_STREQ(kernel->linkValues[1], "ding.wav");
+    // Whole columns: the turn is the whole columns within half the first side.
+    const int columns = pano->pPanImage->nRows;
+    const float half = (float)((int)(pano->sideAngle / 2 * columns / 360) * 360.0 / columns);
+    SvrView *view = nullptr;
+    ASSERT_EQ(SvrCreateView(&view), 0);
+    // Views clear of the seam at azimuth 0, which the rebuilt panorama (maximum angle 360)
+    // does not wrap.
+    for (float azimuth : {60.0f, 100.0f, 180.0f, 250.0f, 300.0f}) {
+        for (float elevation : {0.0f, 10.0f, -12.0f}) {
+            SCOPED_TRACE(std::to_string(azimuth) + " " + std::to_string(elevation));
+            SvrImage a = output_image(120, 90, 4), b = output_image(120, 90, 4);
+            SvrViewHome(view);
+            view->fov = 60, view->elevation = elevation;
+            view->azimuth = azimuth;
+            uint8_t docLink = 0, savedLink = 0;
+            ASSERT_EQ(SvrProjectImage(pano, view, &a, 0), 0);
+            SvrGetPickMask(pano, view, &docLink);
+            view->azimuth = azimuth - half;
+            ASSERT_EQ(SvrProjectImage(kernel, view, &b, 0), 0);
+            SvrGetPickMask(kernel, view, &savedLink);
+            EXPECT_EQ(docLink, savedLink); // the link map turned with the picture
+            ASSERT_EQ(a.colorSize, b.colorSize);
+            EXPECT_EQ(memcmp(a.pColor, b.pColor, (size_t)a.colorSize), 0);
+            SvrImageFree(&a);
+            SvrImageFree(&b);
+        }
+    }
+    SvrDestroyView(view);
+    SvrDestroyPanorama(kernel);
 }
 
 TEST_F(ControlWrite, FailedSavesSayWhichFileAndKeepThePreviousOne) {

@@ -123,6 +123,7 @@ void DocumentTest::SetUp() {
     plat_test_reset();
     ctx = EditorCreateContext();
     ASSERT_EQ(SvrCreatePanorama(&pano, 0), 0);
+    ctx->hPanorama = pano; // the panorama the document is composed into
 }
 
 void DocumentTest::TearDown() {

@@ -8,6 +8,8 @@
 #include "tsvplat.h"
 #include "tsvplat_test.h"
 
+#include "tsvplat_test.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <tiffio.h>

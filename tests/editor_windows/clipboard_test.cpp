@@ -267,29 +267,3 @@ TEST_F(Clipboard, LinkMapsOfEightBitPicturesAreRefused) {
     EXPECT_STREQ(plat_test_message_text(0), "8 bit source images for hotlinks not supported");
     EXPECT_EQ(CopyLinkMap(nullptr, 1), 100);
 }
-
-TEST_F(Clipboard, DepthMapsTravelAsGreyPicturesAndStretchToThePicture) {
-    const int i = AddImage(ELEM_SIDE, 8, 6);
-    SvrImage *pic = ctx->images[i].pImage;
-    EXPECT_EQ(CopyDepthMap(pic), 100); // no depth plane yet
-    pic->pDepth = (uint8_t *)malloc(8 * 6);
-    for (int x = 0; x < 8; x++)
-        for (int y = 0; y < 6; y++) pic->pDepth[x * 6 + y] = (uint8_t)(x * 30 + y);
-    const std::vector<uint8_t> before(pic->pDepth, pic->pDepth + 48);
-    ASSERT_EQ(CopyDepthMap(pic), 0);
-    Dib d = ReadClipboard();
-    ASSERT_EQ(d.width, 8);
-    ASSERT_EQ(d.height, 6);
-    EXPECT_EQ(d.at(7, 5), 0xD7D7D7u); // 7 * 30 + 5, grey
-    memset(pic->pDepth, 0, 48);
-    ASSERT_EQ(PasteDepthMap(pic), 0);
-    EXPECT_EQ(memcmp(before.data(), pic->pDepth, 48), 0);
-
-    // A picture of half the size stretches over the whole plane; brightness is the depth.
-    PutClipboard(4, 3,
-                 [](int32_t x, int32_t y) { return x == 3 && y == 2 ? 0xFF0000u : 0xFFFFFFu; });
-    ASSERT_EQ(PasteDepthMap(pic), 0);
-    for (int x = 0; x < 8; x++)
-        for (int y = 0; y < 6; y++)
-            EXPECT_EQ(pic->pDepth[x * 6 + y], x >= 6 && y >= 4 ? 76 : 255) << x << "," << y;
-}

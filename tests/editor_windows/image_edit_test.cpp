@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <utility>
+
 #include "windows/depth_map.h"
 #include "windows/edit_pane.h"
 #include "windows/image_edit.h"
@@ -92,6 +94,45 @@ TEST_F(ImageEdit, GuideLinesMarkTheClipEdgesWithTheShifts) {
         EXPECT_EQ(Shown(x, 33), guide(TestColor(x, 33)));
     }
     EXPECT_EQ(Shown(30, 20), TestColor(30, 20));
+}
+
+TEST_F(ImageEdit, GuideLinesSlantWithTheSkewAndCurveWithTheElevation) {
+    ImageEntry *e = OpenOnSide(200, 100);
+    auto isGuide = [&](int x, int y) { return Shown(x, y) != TestColor(x, y); };
+    e->clipX = 20;
+    e->clipY = 10;
+    e->skew = 8; // the top line falls 8 rows over the width
+    ASSERT_EQ(DisplayEditImage(ctx), 0);
+    EXPECT_TRUE(isGuide(0, 10));
+    EXPECT_TRUE(isGuide(100, 14));
+    EXPECT_TRUE(isGuide(199, 17));
+    EXPECT_FALSE(isGuide(199, 10));
+
+    // Tilted up, the clipped area is a keystone: narrower at the top than at the bottom, about
+    // the picture's middle column, with the horizon eo rows below the middle row.
+    e->skew = 0;
+    e->radius = 150.0f;
+    e->elevationOffset = 20;
+    ASSERT_EQ(DisplayEditImage(ctx), 0);
+    auto edges = [&](int y, int *left, int *right) {
+        *left = *right = -1;
+        for (int x = 1; x < 100; x++)
+            if (*left < 0 && isGuide(x, y)) *left = x;
+        for (int x = 198; x > 100; x--)
+            if (*right < 0 && isGuide(x, y)) *right = x;
+    };
+    int topL, topR, bottomL, bottomR, midL, midR;
+    edges(2, &topL, &topR);
+    edges(97, &bottomL, &bottomR);
+    edges(40, &midL, &midR);
+    ASSERT_GT(topL, 0);
+    ASSERT_GT(bottomL, 0);
+    EXPECT_GT(topL, bottomL);
+    EXPECT_LT(topR, bottomR);
+    for (auto [l, r] : {std::pair{topL, topR}, {bottomL, bottomR}, {midL, midR}})
+        EXPECT_NEAR(l + r, 200, 2) << l << " " << r;
+    for (int x : {60, 100, 140}) EXPECT_TRUE(isGuide(x, 50 + 20));
+    EXPECT_FALSE(isGuide(100, 50));
 }
 
 TEST_F(ImageEdit, ResizeKeepsTheLimitsAndSetsUpTheScrollBars) {

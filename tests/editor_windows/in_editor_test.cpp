@@ -6,18 +6,26 @@
 
 #include <utility>
 
+#include "app/dialog_templates.h"
 #include "app/menu_state.h"
 #include "app/resources.h"
 #include "test_pictures.h"
 
 class ImageWindowsInEditor : public EditorTest {
   protected:
-    // Starts the editor with a document of one W x H side.
+    // Starts the editor with a document of one W x H side, a partial panorama: its rebuilds
+    // keep the side's clip as the drags leave it instead of fitting it into a circle.
     ImageEntry *StartWithSide(int32_t width, int32_t height) {
         EXPECT_TRUE(Start());
         const int i = AddTestImage(ctx(), ELEM_SIDE, width, height);
         EXPECT_GE(i, 0);
+        ctx()->images[i].radius = (float)width;
+        SvrPanorama *pano = nullptr;
+        EXPECT_EQ(_SvrHandleToPanorama(ctx()->hPanorama, &pano), 0);
+        if (pano) pano->maxAngle = 90;
         ctx()->docLoaded = 1;
+        ctx()->hasSides = 1;
+        ctx()->curSide = i;
         UpdateMenus(ctx());
         return &ctx()->images[i];
     }
@@ -113,7 +121,6 @@ TEST_F(ImageWindowsInEditor, UndoTakesBackTheDragButNotThePaintOrItsChangeMark) 
     plat_test_key(edit, PLAT_KEY_ENTER, 1, 0);
     plat_test_key(edit, PLAT_KEY_ENTER, 0, 0);
     Pump();
-    EditorPushUndo(ctx());
     UpdateMenus(ctx());
 
     ASSERT_TRUE(Choose(CMD_UNDO));
@@ -143,4 +150,24 @@ TEST_F(ImageWindowsInEditor, TheFramesCloseButtonClosesAndUnchecksTheMenuItem) {
         EXPECT_TRUE(Choose(c.command)); // and opens again
         EXPECT_TRUE(plat_window_visible(ctx()->*c.window));
     }
+}
+
+TEST_F(ImageWindowsInEditor, AnEdgeDragShowsInTheEditSidesDialog) {
+    ImageEntry *side = StartWithSide(60, 40);
+    side->clipX = 10;
+    ASSERT_TRUE(Choose(CMD_EDIT_IMAGES));
+    ASSERT_TRUE(Choose(CMD_EDIT_SIDES));
+    PlatWindow *dlg = ctx()->hDlgSides;
+    ASSERT_NE(dlg, nullptr);
+    char text[32] = "";
+    plat_dialog_text(dlg, CTL_CLIPPED_WIDTH, text, sizeof text);
+    EXPECT_STREQ(text, "40");
+    PlatWindow *edit = ctx()->hImageEdit;
+    Mouse(edit, -1, 10, 20);
+    Mouse(edit, 1, 10, 20);
+    Mouse(edit, -1, 20, 20); // clip x 15 while the button is still down
+    plat_dialog_text(dlg, CTL_CLIPPED_WIDTH, text, sizeof text);
+    EXPECT_STREQ(text, "30");
+    Mouse(edit, 0, 20, 20);
+    EXPECT_EQ(side->clipX, 15);
 }

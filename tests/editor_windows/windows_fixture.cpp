@@ -80,7 +80,6 @@ void WindowsTest::SetUp() {
     ctx->editHeight = 240;
     ImageEditResetState(ctx);
     ThumbnailsResetState(ctx);
-    DepthMapResetState(ctx);
     ctx->docLoaded = 1;
 }
 

@@ -1,6 +1,6 @@
 // Any bytes as a bitmap another program left on the clipboard, after three bytes that choose
 // where it is pasted and which link id it paints: taking it, pasting it into 24-bit and 8-bit
-// pictures and reading it as a link map or a depth map never reads or writes out of bounds.
+// pictures and reading it as a link map never reads or writes out of bounds.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FreeTempImage(clip);
     }
     PasteLinkMap(pic24, linkId);
-    PasteDepthMap(pic24);
-    PasteDepthMap(pic8);
     CopyLinkMap(pic24, linkId); // the plane the paste made goes out again
     Release(pic24);
     Release(pic8);

@@ -21,7 +21,9 @@
 namespace {
 
 constexpr double kCpuBound = 1.0;          // seconds
-constexpr long kMemoryBoundKb = 64 * 1024; // growth of the resident set
+// Growth of the resident set; the faults mended here cost gigabytes, and the sanitizers'
+// allocator alone adds some tens of megabytes to a large reservation.
+constexpr long kMemoryBoundKb = 96 * 1024;
 
 // A 1 x 1 GIF whose LZW stream keeps expanding (every code is the next free one, the
 // table cleared whenever it is full) for about `bytes` bytes, without an end code.
@@ -68,7 +70,7 @@ std::string lying_progressive_jpeg() {
     return stream;
 }
 
-// A 16384 x 16384 grey TIFF of one strip per row whose strips hold nothing.
+// A 16384 x 16384 grey TIFF of one strip per row whose directory names no strips at all.
 std::string empty_huge_tiff(const std::string &path) {
     TIFF *tif = TIFFOpen(path.c_str(), "w");
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, (uint32_t)16384);

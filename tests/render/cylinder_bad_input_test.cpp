@@ -190,6 +190,13 @@ TEST(CylinderBadInput, AllocationFailures) {
     EXPECT_EQ(SvrProjectImage(pano, &v, out, 0), 1);
     svr_test_fail_alloc(0);
     EXPECT_EQ(out->pColor, nullptr);
+    // With the output in place the fast path's own scratch fails: reported at once, with
+    // no second attempt by the general renderer.
+    ASSERT_EQ(SvrProjectImage(pano, &v, out, 0), 0);
+    svr_test_fail_alloc(1);
+    EXPECT_EQ(SvrProjectImage(pano, &v, out, 0), 1);
+    EXPECT_EQ(svr_test_alloc_count(), 1);
+    svr_test_fail_alloc(0);
     free_output(out);
     SvrDestroyPanorama(pano);
 }

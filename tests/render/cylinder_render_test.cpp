@@ -86,11 +86,12 @@ TEST(CylinderAntialias, MeanOfTheFourNearestSamples) {
     SvrDestroyPanorama(pano);
 }
 
-TEST(CylinderAntialias, WidePathGivesTheSamePixels) {
-    // The AVX2 path fetches four rows of a sub-column at once; it must agree with the
-    // sample-by-sample path everywhere: inside, next to the panorama's ends and caps,
-    // at odd sizes, and where the step crosses a source pixel per half row.
-    if (!cyl_antialias_wide_supported()) GTEST_SKIP() << "no AVX2";
+TEST(CylinderAntialias, EveryPathGivesTheScalarPixels) {
+    // The SSE2 path takes two output rows at once, the AVX2 one four rows of a sub-column;
+    // both must agree with the sample-by-sample path everywhere: inside, next to the
+    // panorama's ends and caps, at odd sizes, and where the step crosses a source pixel
+    // per half row.
+    const bool avx2 = svr_best_render_path() == kPathAvx2;
     SvrPanorama *pano = make_pano(make_plane(400, 2400, 4, noise));
     SvrPanorama *capped = make_pano(make_plane(400, 2400, 4, noise));
     capped->pTopImage = make_plane(64, 64, 4, noise);
@@ -107,17 +108,21 @@ TEST(CylinderAntialias, WidePathGivesTheSamePixels) {
                  {"bottom cap", capped, 161, 120, 50, 70}};
     for (const Case &c : cases)
         for (float azimuth : {0.0f, 123.4f, 359.9f}) {
-            std::vector<uint32_t> got[2];
-            for (bool wide : {false, true}) {
+            std::vector<uint32_t> scalar;
+            for (RenderPath path : {kPathScalar, kPathSse2, kPathAvx2}) {
+                if (path == kPathAvx2 && !avx2) continue;
                 SvrImage *out = make_output(c.W, c.H, 4);
                 SvrView v = make_view(azimuth, c.elevation, c.fov);
                 CylView g;
                 ASSERT_EQ(cyl_setup(c.pano, &v, out, &g), 0) << c.what;
-                ASSERT_EQ(cyl_render_antialias_path(g, &v, SVR_PROJECT_ANTIALIAS, wide), 0);
-                got[wide] = pixels(out);
+                ASSERT_EQ(cyl_render_antialias_path(g, &v, SVR_PROJECT_ANTIALIAS, path), 0);
+                if (path == kPathScalar)
+                    scalar = pixels(out);
+                else
+                    EXPECT_TRUE(pixels(out) == scalar)
+                        << c.what << " at " << azimuth << " path " << path;
                 free_output(out);
             }
-            EXPECT_TRUE(got[0] == got[1]) << c.what << " at " << azimuth;
         }
     SvrDestroyPanorama(pano);
     SvrDestroyPanorama(capped);

@@ -6,6 +6,7 @@
 #include "core/alloc.h"
 #include "core/image.h"
 #include "render/sphere_project.h"
+#include "render/sphere_ray.h"
 #include "test_support.h"
 #include "tsv32.h"
 
@@ -182,22 +183,83 @@ TEST(SphereRenderers, MotionBlurAveragesWithThePreviousFrameOnly) {
     EXPECT_EQ(first(), 0x00c0a0f0u);
 }
 
-TEST(SphereRenderers, AntialiasingAveragesFourRaysPerPixel) {
-    // Octants 0-3 (looking down) white, 4-7 black: on the horizon line each pixel's four
-    // rays split two and two.
-    Pano p{sphere(256, 4, [](int k, int) { return k < 4 ? 0x00fcfcfcu : 0u; })};
-    SvrView v{};
-    SvrViewHome(&v);
-    v.sphereMode = 1;
-    Out out{output_image(9, 9, 4)};
-    ASSERT_EQ(svr_project_sphere(p.p, &v, &out.img, SVR_PROJECT_ANTIALIAS), 0);
-    auto at = [&](int c, int r) {
-        return out.img.pColor[(size_t)(8 - r) * out.img.stride + 4 * c];
-    };
-    EXPECT_EQ(at(4, 4), 0x7e); // centre row: two white and two black rays
-    EXPECT_EQ(at(4, 0), 0);
-    EXPECT_EQ(at(4, 8), 0xfc);
-    EXPECT_EQ(out.img.frameDrawn, 1);
+// Cells that hold a linear function of their lattice point (blue i, green j, scaled to
+// 0..255 over the face) are blended back into that function at each ray's own point:
+// the antialiased view shows the continuous (s k, |y| k) of every ray, not the cell.
+TEST(SphereRenderers, AntialiasingBlendsTheCellsAroundEachRay) {
+    const int n = 256;
+    std::vector<int> rowOf, entryOf;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) rowOf.push_back(i), entryOf.push_back(j);
+    const double scale = 255.0 / (n - 1);
+    Pano p{sphere(n, 4, [&](int, int c) {
+        return (uint32_t)lround(rowOf[c] * scale) | (uint32_t)lround(entryOf[c] * scale) << 8;
+    })};
+    std::mt19937 rng(5);
+    const int W = 48, H = 36;
+    int bad = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+        SvrView v = random_view(rng);
+        v.fov = std::min(v.fov, 60.0f);
+        Out out{output_image(W, H, 4)};
+        ASSERT_EQ(svr_project_sphere(p.p, &v, &out.img, SVR_PROJECT_ANTIALIAS), 0);
+        EXPECT_EQ(out.img.frameDrawn, 1);
+        const double step = 2 * tan(v.fov * M_PI / 360) / (W - 1);
+        for (int r = 0; r < H; ++r)
+            for (int c = 0; c < W; ++c) {
+                double ray[3];
+                for (int a = 0; a < 3; ++a)
+                    ray[a] = v.dir[a] + (c - (W - 1) / 2.0) * step * v.right[a] +
+                             (r - (H - 1) / 2.0) * step * v.down[a];
+                const double ay = fabs(ray[1]), sum = fabs(ray[0]) + ay, L = sum + fabs(ray[2]);
+                const double fi = sum / L * (n - 1), fj = ay / L * (n - 1);
+                const uint8_t *px = out.img.pColor + (size_t)(H - 1 - r) * out.img.stride + 4 * c;
+                if ((fabs(px[0] - fi * scale) > 1.5 || fabs(px[1] - fj * scale) > 1.5) &&
+                    ++bad <= 3)
+                    ADD_FAILURE() << "trial " << trial << " pixel " << c << "," << r << ": "
+                                  << (int)px[0] << "," << (int)px[1] << " for " << fi * scale << ","
+                                  << fj * scale;
+            }
+    }
+    EXPECT_EQ(bad, 0);
+}
+
+// Every code path of every spherical renderer draws the scalar reference's pixels, on
+// views of every kind and widths that leave remainders after the vector lanes.
+TEST(SphereRenderers, EveryPathDrawsTheScalarPixels) {
+    Pano full{sphere(300, 4, [](int k, int c) { return hash(k * 7919 + c); })};
+    Pano eight{sphere(300, 1, [](int k, int c) { return hash(k * 104729 + c) & 127; })};
+    give_color_map(eight.p);
+    std::mt19937 rng(3);
+    struct Render {
+        Pano *pano;
+        int bytes, flags;
+    } renders[] = {{&full, 4, 0},
+                   {&full, 4, SVR_PROJECT_ANTIALIAS},
+                   {&eight, 4, 0},
+                   {&eight, 4, SVR_PROJECT_ANTIALIAS},
+                   {&eight, 1, 0}};
+    for (int trial = 0; trial < 12; ++trial) {
+        const SvrView v = random_view(rng);
+        const int W = 37 + trial * 13, H = 11;
+        for (const Render &rd : renders) {
+            std::vector<uint8_t> want;
+            for (int path : {kPathScalar, kPathSse2, kPathAvx2}) {
+                if (path == kPathAvx2 && !__builtin_cpu_supports("avx2")) continue;
+                svr_test_set_sphere_path(path);
+                SvrView view = v;
+                Out out{output_image(W, H, rd.bytes)};
+                ASSERT_EQ(svr_project_sphere(rd.pano->p, &view, &out.img, rd.flags), 0);
+                std::vector<uint8_t> got(out.img.pColor, out.img.pColor + out.img.colorSize);
+                if (path == kPathScalar)
+                    want = got;
+                else
+                    EXPECT_EQ(got, want) << "path " << path << " flags " << rd.flags << " bytes "
+                                         << rd.bytes << " trial " << trial;
+            }
+        }
+    }
+    svr_test_set_sphere_path(-1);
 }
 
 TEST(SphereRenderers, DepthFollowsTheColourRays) {

@@ -61,7 +61,7 @@ int parse_render(const Args &args, RenderJob &job) {
         return usage_error(bad_value(args, "fov", "above 0 and below 180 degrees"));
     if (args.has("size") &&
         (!parse_size(args.get("size"), job.width, job.height) || job.width < 2 || job.height < 2 ||
-         job.width > 16384 || job.height > 16384))
+         job.width > SVR_MAX_IMAGE_SIDE || job.height > SVR_MAX_IMAGE_SIDE))
         return usage_error(bad_value(args, "size", "WxH, each side 2 to 16384 pixels"));
     long views = 1;
     if (args.has("views") && !parse_int(args.get("views"), 1, 3600, views))

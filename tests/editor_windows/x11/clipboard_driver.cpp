@@ -3,8 +3,9 @@
 // and reports each step as a file in the folder it is given.
 //   expected.rgb  the side picture, top row first, 3 bytes a pixel, read straight from the entry
 //   copied        after "Copy" (the image edit window shows the picture)
+//   clip.txt      clip x and horizontal shift after the test dragged with the X mouse
 //   pasted.rgb    the side picture after the paste, same layout
-// It waits for the files "paste" and "quit" from the test, at most a minute each.
+// It waits for the files "dragged", "paste" and "quit" from the test, at most a minute each.
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -28,6 +29,15 @@ bool Exists(const char *name) {
 bool Touch(const char *name) {
     FILE *f = fopen((g_dir + "/" + name).c_str(), "wb");
     return f && fclose(f) == 0;
+}
+
+// Written whole under another name first, so that the test never reads half of it.
+bool WriteText(const char *name, const std::string &text) {
+    const std::string path = g_dir + "/" + name, part = path + ".part";
+    FILE *f = fopen(part.c_str(), "w");
+    if (!f) return false;
+    const bool written = fputs(text.c_str(), f) >= 0;
+    return fclose(f) == 0 && written && rename(part.c_str(), path.c_str()) == 0;
 }
 
 bool WaitFor(const char *name) {
@@ -75,13 +85,23 @@ int main(int argc, char **argv) {
     ImageEntry *side = &ctx->images[i];
     side->clipX = 8;
     side->clipY = 4;
+    side->radius = 64; // a partial panorama, whose rebuild keeps the clip the drag leaves
+    SvrPanorama *pano = nullptr;
+    if (_SvrHandleToPanorama(ctx->hPanorama, &pano) != 0 || !pano) return 1;
+    pano->maxAngle = 90;
     ctx->docLoaded = 1;
     UpdateMenus(ctx);
     EditorCommand(ctx, CMD_EDIT_IMAGES);
     EditorCommand(ctx, CMD_COPY);
     Settle();
     int status = 1;
-    if (WritePicture(side->pImage, "expected.rgb") && Touch("copied") && WaitFor("paste")) {
+    if (WritePicture(side->pImage, "expected.rgb") && Touch("copied") && WaitFor("dragged")) {
+        Settle();
+        const std::string clip = std::to_string(side->clipX) + " " + std::to_string(side->hShift);
+        if (!WriteText("clip.txt", clip + "\n") || !WaitFor("paste")) {
+            EditorShutdown();
+            return 1;
+        }
         memset(side->pImage->pColor, 0, (size_t)side->pImage->colorSize);
         EditorCommand(ctx, CMD_PASTE);
         if (!ctx->imageEdit.pasteMode) fprintf(stderr, "clipboard_driver: nothing to paste\n");

@@ -2,7 +2,8 @@
 # The editor's clipboard against another X program (xclip) under Xvfb: a picture copied in the
 # editor is read back as PNG with the same pixels, and a PNG that xclip holds pastes into the
 # editor's picture. ImageMagick decodes and makes the PNGs. The image edit window on the screen
-# must show the picture, its guide lines aside. Skipped (77) when a tool is missing.
+# must show the picture, its guide lines aside, and a drag with the X mouse moves a clip edge.
+# Skipped (77) when a tool is missing.
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
@@ -61,6 +62,28 @@ if [ "$differing" != "220" ]; then
     exit 1
 fi
 [ -n "${TSV_SHOT_DIR:-}" ] && cp "$out/window.png" "$TSV_SHOT_DIR/image_edit_window.png"
+
+# A drag with the X mouse: the left clip edge (column 8) 10 pixels right moves clip x and the
+# horizontal shift by half of that.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 8)) $((Y + 20)) sleep 0.2 mousedown 1 sleep 0.1 \
+    mousemove $((X + 13)) $((Y + 20)) sleep 0.1 mousemove $((X + 18)) $((Y + 20)) sleep 0.1 mouseup 1
+sleep 0.3
+touch "$out/dragged"
+wait_for "$out/clip.txt" 30
+if [ "$(cat "$out/clip.txt")" != "13 5" ]; then
+    echo "after the drag clip x and shift are $(cat "$out/clip.txt"), not 13 5" >&2
+    exit 1
+fi
+# The window follows: the left guide line left column 7 for column 17 (13 + 5 - 1).
+import -window "$window" "$out/dragged.png"
+column_differs() { # x: how many pixels of that column differ from the picture
+    convert "$out/dragged.png" -crop "1x48+$1+0" +repage "$out/col_shown.png"
+    convert "$out/expected.png" -crop "1x48+$1+0" +repage "$out/col_picture.png"
+    compare -metric AE "$out/col_shown.png" "$out/col_picture.png" null: 2>&1 || true
+}
+[ "$(column_differs 7)" = 2 ] # only where the top and bottom lines cross it
+[ "$(column_differs 17)" -ge 40 ]
 
 # Paste: a picture another program holds lands in the editor's picture, pixel for pixel.
 convert -size 64x48 -seed 7 plasma:fractal -depth 8 "$out/theirs.png"

@@ -1,9 +1,10 @@
-// The actions of hot areas in the running editor: double clicks on the headless backend
-// (sounds and commands are recorded there, not played or run), the pointer shape and the
-// control-sprite pick.
+// The project files inside the running editor on the headless backend: the actions of hot
+// areas (double clicks; sounds and commands are recorded there, not played or run), the
+// pointer shape and the control-sprite pick, and the file commands of the menu.
 #include "files/link_actions.h"
 
 #include "app/commands.h"
+#include "app/resources.h"
 #include "editor_fixture.h"
 #include "pictures.h"
 #include "test_support.h"
@@ -12,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -36,6 +39,11 @@ class LinkActions : public EditorTest {
         LoadDocument(ctx(), 0);
         Pump();
         ASSERT_TRUE(ctx()->docLoaded);
+        // The rebuild composes the value again from its record ("Rate=0" for a rate not
+        // given, no "Time="); the actions are tested on the value as the file wrote it.
+        SvrPanorama *pano = ctx()->hPanorama;
+        free(pano->linkValues[1]);
+        pano->linkValues[1] = strdup(value.c_str());
         plat_test_clear_messages();
     }
     // The middle of the view, where the panorama always shows.
@@ -162,6 +170,61 @@ TEST_F(LinkActions, PointerShapeAndControlSpritePick) {
                                               ctx()->pDspyInfo, ctx()->hPanorama);
         EXPECT_EQ(picked, c.control ? Sprite() : nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The file commands of the running editor reach the writers and the edit lists.
+using FileCommands = LinkActions;
+
+TEST_F(FileCommands, SaveAsAndEditListsFromTheMenu) {
+    ASSERT_TRUE(Start(""));
+    Open("ding.wav");
+    const std::string folder = scratch_path("links");
+    const std::string saved = folder + "/menu.pan", list = folder + "/menu.edt";
+    const char *answer[] = {saved.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_SAVE_AS));
+    SvrPanorama *kernel = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
+    EXPECT_STREQ(kernel->linkValues[1], "ding.wav");
+    SvrDestroyPanorama(kernel);
+    EXPECT_STREQ(ctx()->controlPath, saved.c_str());
+
+    ImageEntry &sprite = ctx()->images[0];
+    ASSERT_EQ(sprite.type, ELEM_SPRITE);
+    const float azimuth = sprite.azimuth;
+    answer[0] = list.c_str();
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_SAVE_EDIT_LIST));
+    EXPECT_EQ(file_bytes(list).rfind("Edit List Version 2b\n", 0), 0u);
+    sprite.azimuth = azimuth + 90;
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_LOAD_EDIT_LIST));
+    EXPECT_FLOAT_EQ(sprite.azimuth, azimuth);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileCommands, APictureOpenedAloneIsShownAsThePanorama) {
+    ASSERT_TRUE(Start(""));
+    const std::string folder = scratch_path("alone");
+    mkdir(folder.c_str(), 0755);
+    write_rgb_tiff(folder + "/view.tif", 360, 120, 3);
+    snprintf(ctx()->controlPath, sizeof ctx()->controlPath, "%s/view.tif", folder.c_str());
+    LoadDocument(ctx(), 0);
+    Pump();
+    EXPECT_TRUE(ctx()->docLoaded);
+    EXPECT_EQ(ctx()->nImages, 0);
+    SvrPanorama *pano = ctx()->hPanorama;
+    ASSERT_NE(pano->pPanImage, nullptr);
+    ASSERT_NE(pano->pPanImage->pColor, nullptr);
+    EXPECT_EQ(pano->pPanImage->nRows, 360);
 }
 
 } // namespace

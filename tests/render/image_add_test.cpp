@@ -5,6 +5,7 @@
 #include "tsv32.h"
 #include "tsvplat.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -290,6 +291,22 @@ TEST(ImageAdd, SpriteWithItsOwnMapIntoAPaletteView) {
             }
     }
     EXPECT_GT(moved, 0);
+
+    // With TSV_JITTER_SEED the jitter repeats: the same seed, the same composition.
+    auto composed = [&](const char *seed) {
+        setenv("TSV_JITTER_SEED", seed, 1);
+        std::vector<uint8_t> out;
+        for (int run = 0; run < 4; ++run) {
+            View w(8, 8, 1, 0);
+            EXPECT_EQ(SvrImageAdd(&s.img, &w.img, 4, 4, 1.0f, 0, 0, &win, nullptr), 0);
+            out.insert(out.end(), w.img.pColor, w.img.pColor + w.img.colorSize);
+        }
+        unsetenv("TSV_JITTER_SEED");
+        return out;
+    };
+    const std::vector<uint8_t> first = composed("17"), other = composed("4242");
+    EXPECT_EQ(composed("17"), first);
+    EXPECT_NE(other, first);
     EXPECT_EQ(SvrImageAdd(&s.img, &v.img, 4, 4, 1.0f, 0, 0, nullptr, nullptr), 17)
         << "no palette to translate with";
     plat_palette_delete(win.hPalette);

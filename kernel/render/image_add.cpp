@@ -5,9 +5,10 @@
 //
 // Every sample is clipped against both images, so no size or centre can reach
 // outside either plane.
+#include "core/image.h"
+#include "core/settings.h"
+#include "core/status.h"
 #include "display/palette.h"
-#include "image.h"
-#include "status.h"
 
 #include <chrono>
 #include <cmath>
@@ -51,17 +52,28 @@ bool in_keys(const SvrImage *img, Rgb c) {
            c.green <= img->greenHigh && c.blue >= img->blueLow && c.blue <= img->blueHigh;
 }
 
-// The process-wide jitter bits, filled once from a clock-seeded generator.
+// The process-wide jitter bits, from a generator seeded by the clock or, so that tests and
+// batch renders can be repeated, by the setting TSV_JITTER_SEED; a change of the setting
+// starts its sequence afresh.
 uint8_t g_jitter[1024];
 bool g_jitterReady;
+int64_t g_jitterSeed; // the setting that filled the table; -1: the clock
 int g_jitterNext;
 
+void prepare_jitter() {
+    const int64_t seed = svr_setting_int("TSV_JITTER_SEED", -1, 0, UINT32_MAX);
+    if (g_jitterReady && seed == g_jitterSeed) return;
+    const unsigned start =
+        seed >= 0 ? (unsigned)seed
+                  : (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
+    std::minstd_rand gen(start);
+    for (uint8_t &bit : g_jitter) bit = gen() & 1;
+    g_jitterReady = true;
+    g_jitterSeed = seed;
+    g_jitterNext = 0;
+}
+
 int next_jitter_bit() {
-    if (!g_jitterReady) {
-        std::minstd_rand gen((unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
-        for (uint8_t &bit : g_jitter) bit = gen() & 1;
-        g_jitterReady = true;
-    }
     int bit = g_jitter[g_jitterNext];
     g_jitterNext = g_jitterNext >= 1023 ? 1 : g_jitterNext + 1;
     return bit;
@@ -112,11 +124,13 @@ SvrStatus SvrImageAdd(SvrImage *src, SvrImage *dst, int32_t centreX, int32_t cen
     if (x0 >= x1 || r0 >= r1) return SVR_OK;
 
     uint8_t translate[256] = {};
-    if (conv == Conversion::OtherMap)
+    if (conv == Conversion::OtherMap) {
+        prepare_jitter();
         for (int i = 0; i < 256 && i < src->nColors; ++i) {
             Rgb c = map_entry(src->pColorMap, src->nColors, i);
             translate[i] = (uint8_t)svr_palette_nearest(palette, c.red, c.green, c.blue);
         }
+    }
 
     const int sbpp = src->bytesPerPixel;
     auto src_pixel = [&](int64_t row, int64_t pos) {
