@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,15 @@ struct Writer {
     int mode;
     FILE *f;
     std::string rebase; // the document's folder when the control file goes elsewhere
+    // A plane saved as imported into a new file: once the control file is saved, the entry
+    // names that file and the plane counts as unchanged.
+    struct Saved {
+        ImageEntry *entry;
+        char *ImageEntry::*name;
+        int flag;
+        std::string file;
+    };
+    std::vector<Saved> saved;
     bool raw() const { return mode != WRITE_SIDES; }
     // A picture written by reference, as the new control file must name it.
     std::string reference(const char *name) const {
@@ -87,14 +98,40 @@ void save_extract(const Writer &w, ImageEntry &e, int plane, const std::string &
 
 // Saves a plane of the element: as imported in raw mode; in new mode as composed, the
 // working picture the last rebuild made of a side or the panorama, a cap's extract.
-void save_plane(const Writer &w, ImageEntry &e, int plane, const std::string &path) {
+void save_plane(Writer &w, ImageEntry &e, int plane, const std::string &path,
+                const std::string &name) {
     if (!w.raw() && (e.type == ELEM_TOP || e.type == ELEM_BOTTOM)) {
         save_extract(w, e, plane, path);
         return;
     }
     const SvrImage *img = e.pImage;
     if (!w.raw() && has_plane(e.pWorkImage, plane)) img = e.pWorkImage;
-    WriteTiffImage(w.ctx, img, plane, path.c_str());
+    if (WriteTiffImage(w.ctx, img, plane, path.c_str()) != 0 || !w.raw()) return;
+    if (plane == SVR_PLANE_LINK)
+        w.saved.push_back({&e, &ImageEntry::fileNameLink, kLinkFlag, name});
+    else
+        w.saved.push_back({&e, &ImageEntry::fileNameColor, kPaintedFlag, name});
+}
+
+void replace_name(char **slot, const std::string &name) {
+    char *copy = strdup(name.c_str());
+    if (!copy) return;
+    free(*slot);
+    *slot = copy;
+}
+
+// After the control file is saved the model names what it names: the document's pictures by
+// the paths written (when it moved to another folder) and the planes saved anew by their files.
+void adopt_names(Writer &w) {
+    for (int i = 0; !w.rebase.empty() && i < w.count; ++i)
+        for (char *ImageEntry::*name :
+             {&ImageEntry::fileNameColor, &ImageEntry::fileNameDepth, &ImageEntry::fileNameLink})
+            if (char *n = w.images[i].*name; n && n[0] != '/')
+                replace_name(&(w.images[i].*name), w.reference(n));
+    for (const Writer::Saved &s : w.saved) {
+        replace_name(&(s.entry->*s.name), s.file);
+        s.entry->changeFlags &= ~s.flag;
+    }
 }
 
 // The line of one element. `indent` is the table's blank count before the name.
@@ -184,7 +221,7 @@ void write_links(Writer &w) {
                                     e.fileNameLink ? e.fileNameLink : "newlink.tif", name, path);
         if (!ok && e.fileNameLink) name = w.reference(e.fileNameLink);
         element_line(w, e, name, link_indent(e, false, tilt));
-        if (ok) save_plane(w, e, SVR_PLANE_LINK, path);
+        if (ok) save_plane(w, e, SVR_PLANE_LINK, path, name);
     }
     fprintf(w.f, "  end\n");
 }
@@ -203,7 +240,7 @@ void write_colors(Writer &w) {
             files_ask_picture(type_title(e.type, false), or_null(e.fileNameColor), name, path);
         if (!ok) name = w.reference(e.fileNameColor);
         element_line(w, e, name, color_indent(w, e, false));
-        if (ok) save_plane(w, e, SVR_PLANE_COLOR, path);
+        if (ok) save_plane(w, e, SVR_PLANE_COLOR, path, name);
     }
     fprintf(w.f, "end\n");
 }
@@ -271,7 +308,7 @@ int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mod
         files_save_failed(path, errno);
         return -1;
     }
-    Writer w{ctx, images, count, mode, save.file, moved ? documentFolder : std::string()};
+    Writer w{ctx, images, count, mode, save.file, moved ? documentFolder : std::string(), {}};
     fprintf(w.f, "#v1.0\n%s", w.raw() ? kRawHeader : kNewHeader);
     for (int id = 1; id < EDITOR_MAX_LINKS; ++id)
         if (ctx->links[id].valueText)
@@ -289,6 +326,7 @@ int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mod
         files_save_failed(path, errno);
         return -1;
     }
+    adopt_names(w);
     snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path);
     return 0;
 }

@@ -71,7 +71,14 @@ struct Gif {
     int32_t framesDone;
     Rect previous; // the last frame drawn, with the disposal it asked for
     int previousDisposal;
+    // True colour (kind 0 at 24 bits): the exact colour of every pixel that the map can
+    // only approximate, kUnset elsewhere (the map's colour holds); it becomes the plane.
+    bool trueColour;
+    uint32_t *exact;
+    uint32_t exactOf[256]; // of the current image's indices
 };
+
+constexpr uint32_t kUnset = 0xFFFFFFFFu; // no 4-byte pixel has a non-zero fourth byte
 
 int next_byte(Gif &g) {
     return getc(g.file);
@@ -171,19 +178,23 @@ uint8_t merged_entry(Gif &g, const uint8_t rgb[3]) {
 // The translation of a table's indices into the map, merging its colours in.
 void merge_table(Gif &g, const uint8_t *table, int entries) {
     g.merged = true;
-    for (int i = 0; i < 256; ++i) g.translate[i] = 0;
+    for (int i = 0; i < 256; ++i) g.translate[i] = 0, g.exactOf[i] = kUnset;
     for (int i = 0; i < entries; ++i) {
         if (i == g.transparent) continue; // never drawn
         uint8_t rgb[3] = {table[i * 3], table[i * 3 + 1], table[i * 3 + 2]};
         if (g.anyTransparent && rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0)
             rgb[0] = rgb[1] = rgb[2] = 1; // black stays transparency
         g.translate[i] = merged_entry(g, rgb);
+        const uint8_t *e = g.map + g.translate[i] * kMapEntryBytes;
+        if (e[0] != rgb[0] || e[2] != rgb[1] || e[4] != rgb[2])
+            g.exactOf[i] = (uint32_t)rgb[2] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[0] << 16;
     }
 }
 
 // Kind 0: the map and translation for an image drawn with `table` (source: -1 global,
 // else the frame's index).
 bool use_table(Gif &g, const uint8_t *table, int entries, int32_t source) {
+    for (uint32_t &e : g.exactOf) e = kUnset;
     if (g.mapSource == source) {
         for (int i = 0; i < 256; ++i) g.translate[i] = (uint8_t)i;
         return true;
@@ -264,8 +275,10 @@ void put_pixel(PixelSink &s, uint8_t index) {
         uint8_t *dst = s.cell + (size_t)cx * g.cellHeight + cy;
         if (g.kind != SVR_PLANE_COLOR)
             *dst = g.red[index];
-        else if (index != g.transparent)
+        else if (index != g.transparent) {
             *dst = g.translate[index]; // the cell's fill shows through
+            if (g.exact) g.exact[dst - g.plane] = g.exactOf[index];
+        }
     }
     if (++s.x == s.r.width) {
         s.x = 0;
@@ -363,13 +376,18 @@ bool decode_lzw(Gif &g, PixelSink &out) {
 // image's area restored to the fill when that image asked for disposal 2.
 void prepare_cell(Gif &g, uint8_t *cell) {
     memcpy(cell, cell - g.cellBytes, g.cellBytes);
+    uint32_t *exact = g.exact ? g.exact + (cell - g.plane) : nullptr;
+    if (exact) memcpy(exact, exact - g.cellBytes, (size_t)g.cellBytes * sizeof *exact);
     if (g.previousDisposal != 2) return;
     const Rect &r = g.previous;
     int32_t xEnd = std::min(r.left + r.width, g.cellWidth);
     int32_t yEnd = std::min(r.top + r.height, g.cellHeight);
     if (r.top >= yEnd) return;
-    for (int32_t x = r.left; x < xEnd; ++x)
-        memset(cell + (size_t)x * g.cellHeight + r.top, g.fill, yEnd - r.top);
+    for (int32_t x = r.left; x < xEnd; ++x) {
+        const size_t at = (size_t)x * g.cellHeight + r.top;
+        memset(cell + at, g.fill, yEnd - r.top);
+        if (exact) std::fill(exact + at, exact + at + (yEnd - r.top), kUnset);
+    }
 }
 
 bool read_image(Gif &g) {
@@ -472,11 +490,13 @@ SvrStatus decode_file(Gif &g) {
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     g.cellBytes = (int64_t)g.cellWidth * g.cellHeight;
     const long long pixels = g.cellBytes * g.frameCount;
-    if (pixels > svr_image_pixel_limit() || pixels > kMaxPlaneBytes) {
+    const int bytesPerPixel = g.trueColour && g.kind == SVR_PLANE_COLOR ? 4 : 1;
+    const int64_t limit =
+        std::min<int64_t>(svr_image_pixel_limit(), kMaxPlaneBytes / bytesPerPixel);
+    if (pixels > limit) {
         svr_error_box("GIF image of %d x %d pixels in %d frames is too large: the limit is %lld "
                       "pixels (TSV_MAX_PIXELS).\n",
-                      g.cellWidth, g.cellHeight, g.frameCount,
-                      (long long)std::min<int64_t>(svr_image_pixel_limit(), kMaxPlaneBytes));
+                      g.cellWidth, g.cellHeight, g.frameCount, (long long)limit);
         return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     }
     g.fill = g.transparent < 0 ? 255 : (uint8_t)g.transparent;
@@ -488,6 +508,11 @@ SvrStatus decode_file(Gif &g) {
     g.plane = (uint8_t *)svr_malloc(planeBytes);
     if (!g.plane) return svr_fail(6000, SVR_ERR_MEMORY);
     memset(g.plane, g.fill, planeBytes);
+    if (g.trueColour && g.kind == SVR_PLANE_COLOR) {
+        g.exact = (uint32_t *)svr_malloc(planeBytes * sizeof *g.exact);
+        if (!g.exact) return svr_fail(6000, SVR_ERR_MEMORY);
+        std::fill(g.exact, g.exact + planeBytes, kUnset);
+    }
 
     g.decoding = true;
     for (int i = 0; i < 256; ++i) g.globalRed[i] = g.translate[i] = (uint8_t)i;
@@ -513,10 +538,37 @@ SvrStatus decode_file(Gif &g) {
     return walk_blocks(g) ? SVR_OK : g.status;
 }
 
+// True colour: every pixel the map holds exactly takes its colour through the map (an
+// index past it reads entry 0), the others keep their own; the map goes.
+void resolve_true_colour(Gif &g) {
+    const size_t pixels = (size_t)(g.cellBytes * g.frameCount);
+    for (size_t i = 0; i < pixels; ++i) {
+        if (g.exact[i] != kUnset) continue;
+        const int index = g.plane[i] < g.mapEntries ? g.plane[i] : 0;
+        const uint8_t *e = g.map + index * kMapEntryBytes;
+        g.exact[i] = (uint32_t)e[4] | (uint32_t)e[2] << 8 | (uint32_t)e[0] << 16;
+    }
+}
+
 void install(const Gif &g, SvrImage *img) {
     int32_t rows = g.frameCount * g.cellWidth;
     switch (g.kind) {
     case SVR_PLANE_COLOR:
+        if (g.exact) {
+            svr_image_free_color(img);
+            svr_free(img->pColorMap);
+            svr_free(g.plane);
+            svr_free(g.map);
+            img->pColor = (uint8_t *)g.exact;
+            img->bytesPerPixel = 4;
+            img->rowLength = g.cellHeight;
+            img->nRows = rows;
+            img->stride = g.cellHeight * 4;
+            img->colorSize = img->stride * rows;
+            img->nColors = 0;
+            img->pColorMap = nullptr;
+            break;
+        }
         svr_image_free_color(img);
         svr_free(img->pColorMap);
         img->pColor = g.plane;
@@ -547,7 +599,8 @@ void install(const Gif &g, SvrImage *img) {
 
 } // namespace
 
-SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frames, float *rate) {
+SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frames, float *rate,
+                       bool trueColour) {
     if (!path || !img) return SVR_ERR_MISSING;
     if (kind < SVR_PLANE_COLOR || kind > SVR_PLANE_LINK) return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     FILE *file = svr_open_regular(path, "rb");
@@ -560,14 +613,18 @@ SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frame
     g.kind = kind;
     g.transparent = -1;
     g.decoding = true;
+    g.trueColour = trueColour;
+    for (uint32_t &e : g.exactOf) e = kUnset;
     g.status = svr_fail(6202, SVR_ERR_IMAGE_FILE);
     SvrStatus status = decode_file(g);
     fclose(file);
     if (status != SVR_OK) {
         svr_free(g.plane);
         svr_free(g.map);
+        svr_free(g.exact);
         return status;
     }
+    if (g.exact) resolve_true_colour(g);
     install(g, img);
     if (frames) *frames = g.frameCount;
     if (rate && g.delay > 0) *rate = 100.0f / g.delay;

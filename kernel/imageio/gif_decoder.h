@@ -12,6 +12,9 @@
 // delay; both may be null). On failure nothing changes. Composite statuses: 6201/12 open failure,
 // no frame or frames too large, 6202/12 not a GIF or a decoding error (shown in the error box),
 // 6000/1 and 6100/1 allocation failures; 17 null argument.
-SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frames, float *rate);
+// trueColour (kind 0): 4-byte pixels, each frame's colours exact even where the one map
+// could only approximate them; otherwise what promoting the 8-bit result gives.
+SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frames, float *rate,
+                       bool trueColour = false);
 
 #endif

@@ -44,7 +44,8 @@ SvrStatus read_plane(Reader reader, const char *path, SvrImage *fresh, int kind,
                      int ncolors, int32_t *frames, float *rate) {
     switch (reader) {
     case Reader::Gif:
-        return svr_gif_read(path, fresh, kind, frames, rate);
+        return svr_gif_read(path, fresh, kind, frames, rate,
+                            kind == SVR_PLANE_COLOR && depth == 24);
     case Reader::Jpeg:
         return svr_jpeg_read(path, fresh, kind, depth, ncolors);
     case Reader::Tiff:

@@ -133,6 +133,10 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
         ASSERT_EQ(SvrCreatePanorama(&backPano, 0), 0);
         ASSERT_EQ(read_into(back, backPano, saved), 0) << file_bytes(saved) << shown_messages();
         ExpectSameModel(ctx, opened, back, saved);
+        // The model now names its pictures from the new folder: Save writes the same file.
+        const std::string first = file_bytes(saved);
+        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), 0);
+        EXPECT_EQ(file_bytes(saved), first);
         SvrDestroyPanorama(backPano);
         EditorDestroyContext(back);
 
@@ -197,14 +201,23 @@ TEST_F(ControlWrite, ChangedPlanesAreSavedAsNewPictures) {
     const SvrImage *a = ctx->images[0].pImage, *b = ctx->images[1].pImage;
     EXPECT_EQ(memcmp(color.img.pColor, a->pColor, (size_t)a->colorSize), 0);
     EXPECT_EQ(memcmp(link.img.pLink, b->pLink, (size_t)b->linkRows * b->linkRowLength), 0);
+    // The entries now name the files they were saved to, and the next Save asks for nothing.
+    EXPECT_STREQ(ctx->images[0].fileNameColor, "new0.tif");
+    EXPECT_STREQ(ctx->images[1].fileNameLink, "newlink1.tif");
+    EXPECT_EQ(ctx->images[0].changeFlags | ctx->images[1].changeFlags, 0);
+    plat_test_clear_messages();
+    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), 0);
+    EXPECT_EQ(plat_test_file_dialog_count(), 3);
+    EXPECT_EQ(file_bytes(saved), text);
     // A cancelled picture dialog keeps the entry's own name and writes no picture.
-    Answer(saved);
-    plat_test_push_answer(PLAT_ID_YES); // replace the saved file
+    ctx->images[0].changeFlags = 2;
     Answer("");
-    Answer("");
-    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0);
-    EXPECT_NE(file_bytes(saved).find("    l1.tif 90"), std::string::npos);
-    EXPECT_NE(file_bytes(saved).find("    s0.tif 90"), std::string::npos);
+    remove(p.at("new0.tif").c_str());
+    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), 0);
+    EXPECT_EQ(plat_test_file_dialog_count(), 4);
+    EXPECT_EQ(file_bytes(saved), text);
+    EXPECT_NE(access(p.at("new0.tif").c_str(), F_OK), 0);
+    EXPECT_EQ(ctx->images[0].changeFlags, 2);
 }
 
 TEST_F(ControlWrite, SaveSidesWritesTheComposedPictures) {

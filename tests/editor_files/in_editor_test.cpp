@@ -13,7 +13,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -39,11 +38,8 @@ class LinkActions : public EditorTest {
         LoadDocument(ctx(), 0);
         Pump();
         ASSERT_TRUE(ctx()->docLoaded);
-        // The rebuild composes the value again from its record ("Rate=0" for a rate not
-        // given, no "Time="); the actions are tested on the value as the file wrote it.
-        SvrPanorama *pano = ctx()->hPanorama;
-        free(pano->linkValues[1]);
-        pano->linkValues[1] = strdup(value.c_str());
+        // The rebuild keeps the text of a value that nobody edited.
+        ASSERT_STREQ(ctx()->hPanorama->linkValues[1], value.c_str());
         plat_test_clear_messages();
     }
     // The middle of the view, where the panorama always shows.

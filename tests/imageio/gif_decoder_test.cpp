@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/alloc.h"
+#include "core/image.h"
 #include "imageio/gif_decoder.h"
 #include "test_support.h"
 #include "tsv32.h"
@@ -555,6 +556,15 @@ TEST_F(GifDecoder, FramesKeepTheColoursOfTheirOwnTables) {
         expect_colours_of_giflib(path);
         expect_matches_giflib(path, SVR_PLANE_DEPTH);
         expect_matches_giflib(path, SVR_PLANE_LINK);
+        // Where the map holds every colour, 24 bits are the 8-bit result promoted.
+        SvrImage eight{}, full{};
+        ASSERT_EQ(svr_gif_read(path.c_str(), &eight, SVR_PLANE_COLOR, nullptr, nullptr), 0);
+        ASSERT_EQ(svr_image_promote(&eight), 0);
+        ASSERT_EQ(_SvrImageRead(path.c_str(), 0, &full, SVR_PLANE_COLOR, 24, 80), 0);
+        ASSERT_EQ(full.colorSize, eight.colorSize);
+        EXPECT_EQ(memcmp(full.pColor, eight.pColor, (size_t)full.colorSize), 0);
+        SvrImageFree(&eight);
+        SvrImageFree(&full);
     }
 }
 
@@ -565,6 +575,22 @@ TEST_F(GifDecoder, ColoursBeyondTheMapTakeTheNearestEntry) {
     const std::string path = scratch_path("many.gif");
     write_gif(path, 16, 16, {}, {a, b});
     expect_colours_of_giflib(path, false);
+
+    // At 24 bits every frame converts through its own table, exactly.
+    const Expected e = expect_from_giflib(path, SVR_PLANE_COLOR);
+    SvrImage img{};
+    ASSERT_EQ(_SvrImageRead(path.c_str(), 0, &img, SVR_PLANE_COLOR, 24, 80), 0);
+    ASSERT_EQ(img.bytesPerPixel, 4);
+    ASSERT_EQ((size_t)img.colorSize, e.colours.size() * 4);
+    int bad = 0;
+    for (size_t i = 0; i < e.colours.size(); ++i) {
+        const uint8_t *px = img.pColor + i * 4;
+        const int got = px[2] << 16 | px[1] << 8 | px[0];
+        if (e.colours[i] >= 0 && got != e.colours[i] && ++bad <= 3)
+            ADD_FAILURE() << "pixel " << i << " shows " << std::hex << got;
+    }
+    EXPECT_EQ(bad, 0);
+    SvrImageFree(&img);
 }
 
 // ImageMagick's animations, with ImageMagick's own composition of the frames as the
