@@ -332,6 +332,8 @@ SvrStatus RebuildPanorama(EditorContext *ctx) {
 
     Angles a = MeasureAngles(ctx, pano);
     NormaliseAngles(ctx, pano, &a);
+    // The kernel knows a full circle only as 0: at 360 it would hold the view off the seam.
+    if (pano->maxAngle >= 359) pano->maxAngle = 0;
     const bool prepared = PrepareSlots(ctx, pano) == 0;
     if (prepared) PlaceElements(ctx, pano, a);
     RecordStep(ctx);

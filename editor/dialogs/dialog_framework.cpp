@@ -71,7 +71,7 @@ int OpenDialogId(const EditorContext *ctx, const PlatWindow *dlg) {
 
 } // namespace
 
-/* ---- Writing and reading boxes ------------------------------------------------------------ */
+/* ---- Writing and reading boxes --------------------------------------------------------------- */
 
 void DlgSetText(EditorContext *ctx, PlatWindow *dlg, int control, const char *text) {
     WriteBox(ctx, dlg, control, text ? text : "");
@@ -186,7 +186,7 @@ void DlgBusyOff(EditorContext *ctx) {
     s.busyPrevious = nullptr;
 }
 
-/* ---- Typed changes -------------------------------------------------------------------------- */
+/* ---- Typed changes --------------------------------------------------------------------------- */
 
 int DlgIsPending(const EditorContext *ctx, const PlatWindow *dlg, int control) {
     const DialogState &s = ctx->dialogs;
@@ -287,8 +287,7 @@ void DlgDispatch(EditorContext *ctx, PlatWindow *dlg, int control) {
     }
 }
 
-/* ---- Opening and closing ----------------------------------------------------------------------
- */
+/* ---- Opening and closing --------------------------------------------------------------------- */
 
 PlatWindow *DlgCreate(EditorContext *ctx, PlatWindow **handle, int templateId, PlatWindowProc proc,
                       intptr_t param) {

@@ -21,7 +21,7 @@
 #define DIALOG_PAUSE_MS 1000 /* quiet time after which typed changes apply */
 #define DIALOG_TIMER_ID 3142 /* the pause timer on the dialog of the latest change */
 
-/* ---- Writing and reading boxes ---------------------------------------------------------- */
+/* ---- Writing and reading boxes --------------------------------------------------------------- */
 
 /* Writes into a box as the program: the box's change applies at once. */
 void DlgSetNumber(EditorContext *ctx, PlatWindow *dlg, int control, int value);
@@ -63,7 +63,7 @@ void DlgShow(PlatWindow *dlg, int control, int show);
 void DlgBusyOn(EditorContext *ctx);
 void DlgBusyOff(EditorContext *ctx);
 
-/* ---- Typed changes ------------------------------------------------------------------------ */
+/* ---- Typed changes --------------------------------------------------------------------------- */
 
 /* A box of the dialog reported a change of its text. Applies at once while the program
  * writes; otherwise queues the pair and restarts the pause. Returns 1 when the list was full
@@ -80,7 +80,7 @@ void DlgFlush(EditorContext *ctx, PlatWindow *dlg);
  * is no open dialog. */
 void DlgDispatch(EditorContext *ctx, PlatWindow *dlg, int control);
 
-/* ---- Opening and closing ------------------------------------------------------------------- */
+/* ---- Opening and closing --------------------------------------------------------------------- */
 
 /* Creates the modeless dialog from its template, owned by the main window, where it was last
  * closed; stores it in *handle. Null when it cannot be made. */

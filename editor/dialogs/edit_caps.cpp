@@ -108,7 +108,7 @@ bool CapDiameter(const EditorContext *ctx, float radius, int *diameter) {
 
 } // namespace
 
-/* ---- Edit Top and Edit Bottom ---------------------------------------------------------- */
+/* ---- Edit Top and Edit Bottom ---------------------------------------------------------------- */
 
 void FillEditCap(EditorContext *ctx, int type) {
     PlatWindow *dlg = *ElementDialogHandle(ctx, type);
@@ -192,7 +192,7 @@ void SpinEditCap(EditorContext *ctx, int type, int box, int delta) {
     }
 }
 
-/* ---- Edit Panorama -------------------------------------------------------------------------- */
+/* ---- Edit Panorama --------------------------------------------------------------------------- */
 
 void FillEditPanorama(EditorContext *ctx) {
     PlatWindow *dlg = ctx->hDlgPanorama;

@@ -161,7 +161,7 @@ void ShiftIndex(int32_t *index, int removed) {
 
 } // namespace
 
-/* ---- Shared helpers ---------------------------------------------------------------------- */
+/* ---- Shared helpers -------------------------------------------------------------------------- */
 
 PlatWindow **ElementDialogHandle(EditorContext *ctx, int type) {
     switch (type) {
@@ -293,7 +293,7 @@ intptr_t ElementDialogProc(EditorContext *ctx, int type, PlatWindow *dlg, uint32
     return 0;
 }
 
-/* ---- Toggles -------------------------------------------------------------------------------- */
+/* ---- Toggles --------------------------------------------------------------------------------- */
 
 void ToggleEditSides(EditorContext *ctx) {
     OpenElementDialog(ctx, ELEM_SIDE);
@@ -323,8 +323,7 @@ void RefreshElementDialogs(EditorContext *ctx) {
         if (dlg) plat_window_invalidate(dlg, nullptr);
 }
 
-/* ---- Deleting an entry --------------------------------------------------------------------------
- */
+/* ---- Deleting an entry ----------------------------------------------------------------------- */
 
 void DeleteEntry(EditorContext *ctx, int index) {
     if (index < 0 || index >= ctx->nImages) return;

@@ -8,14 +8,14 @@
 
 #include "app/document.h"
 
-/* ---- Toggles (the menu commands) --------------------------------------------------------- */
+/* ---- Toggles (the menu commands) ------------------------------------------------------------- */
 void ToggleEditSides(EditorContext *ctx);
 void ToggleEditTop(EditorContext *ctx);
 void ToggleEditBottom(EditorContext *ctx);
 void ToggleEditPanorama(EditorContext *ctx);
 void ToggleEditSprite(EditorContext *ctx);
 
-/* ---- Operations ---------------------------------------------------------------------------- */
+/* ---- Operations ------------------------------------------------------------------------------ */
 /* Fill: shows the dialog's entry; writes only the boxes that differ. */
 void FillEditSides(EditorContext *ctx);
 void FillEditCap(EditorContext *ctx, int type); /* ELEM_TOP or ELEM_BOTTOM */

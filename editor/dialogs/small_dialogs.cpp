@@ -48,7 +48,7 @@ intptr_t SmallProc(PlatWindow *dlg, uint32_t msg, uintptr_t wp, intptr_t lp) {
     return 0;
 }
 
-/* ---- Maximum Azimuth ------------------------------------------------------------------- */
+/* ---- Maximum Azimuth ------------------------------------------------------------------------- */
 
 SvrPanorama *Panorama(EditorContext *ctx) {
     SvrPanorama *pano = nullptr;
@@ -68,7 +68,7 @@ void Render(EditorContext *ctx) {
     if (plat_window_valid(main)) plat_window_invalidate(main, nullptr);
 }
 
-/* ---- Resolution --------------------------------------------------------------------------- */
+/* ---- Resolution ------------------------------------------------------------------------------ */
 
 void SpinResolution(EditorContext *ctx, int spin, int delta) {
     if (spin == CTL_RESOLUTION_SPIN)
@@ -76,7 +76,7 @@ void SpinResolution(EditorContext *ctx, int spin, int delta) {
                      ctx->dialogs.resolutionShown - delta);
 }
 
-/* ---- Camera Properties --------------------------------------------------------------------- */
+/* ---- Camera Properties ----------------------------------------------------------------------- */
 
 void CameraFieldOfView(EditorContext *ctx) {
     CameraProperties *c = ctx->dialogs.cameraCopy;
@@ -111,7 +111,7 @@ void PasteDepth(EditorContext *ctx) {
     DlgRedisplayEditImage(ctx);
 }
 
-/* ---- Panorama Wizard ----------------------------------------------------------------------- */
+/* ---- Panorama Wizard ------------------------------------------------------------------------- */
 
 void ShowWizardStep(EditorContext *ctx, int step) {
     PlatWindow *dlg = ctx->hDlgWizard;
@@ -212,8 +212,7 @@ void ApplyMaxAzimuth(EditorContext *ctx, int control) {
     }
 }
 
-/* ---- Resolution --------------------------------------------------------------------------------
- */
+/* ---- Resolution ------------------------------------------------------------------------------ */
 
 void ToggleResolution(EditorContext *ctx) {
     if (ctx->hDlgResolution) {
@@ -253,8 +252,7 @@ void ApplyResolution(EditorContext *ctx, int control) {
     }
 }
 
-/* ---- Camera Properties
- * --------------------------------------------------------------------------- */
+/* ---- Camera Properties ----------------------------------------------------------------------- */
 
 void ToggleCamera(EditorContext *ctx) {
     if (ctx->hDlgCamera) {

@@ -28,8 +28,9 @@ struct AnglesCase {
 
 TEST(RebuildAngles, SidesAreFittedToThePanoramaAngle) {
     const AnglesCase cases[] = {
-        // 390 degrees of photographs are narrowed to the full circle.
-        {"three sides of 130", 3, 130, 0, 360, 360, true},
+        // 390 degrees of photographs are narrowed to the full circle, stated as 0 as the
+        // kernel states it (at 360 the kernel would hold the view off the seam).
+        {"three sides of 130", 3, 130, 0, 0, 360, true},
         // Two sides cannot close a circle: 120 degrees each, but the pictures only reach 60.
         {"two sides unset", 2, 60, 0, 240, 120, false},
         // A preset angle beyond 150 per side is cut to 300.

@@ -95,8 +95,8 @@ TEST(Rebuild, FourSidesComposeAsTheKernelAssemblesTheirControlFile) {
         ASSERT_EQ(memcmp(got->pLink + linkAt, want->pLink + linkAt, (size_t)want->linkRowLength),
                   0);
     }
-    // The editor states the full circle as 360 degrees where the kernel writes 0.
-    EXPECT_FLOAT_EQ(ctx->hPanorama->maxAngle, 360);
+    // The full circle is 0 for both, so the view turns across the seam.
+    EXPECT_FLOAT_EQ(ctx->hPanorama->maxAngle, 0);
     EXPECT_FLOAT_EQ(kernel->maxAngle, 0);
     EXPECT_FLOAT_EQ(ctx->hPanorama->sideAngle, kernel->sideAngle);
     EXPECT_EQ(ctx->hPanorama->validHeight, kernel->validHeight);

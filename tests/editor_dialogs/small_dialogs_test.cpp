@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "fixtures.h"
+#include "test_support.h"
 #include "test_pictures.h"
 
 namespace {
@@ -152,6 +154,14 @@ TEST_F(SmallDialogs, DepthMapsCopyAndPasteThroughTheClipboardAsGrey) {
 }
 
 TEST_F(SmallDialogs, WizardStepsAndComputerGeneratedSides) {
+    const std::string side = scratch_path("wizard_side.tif");
+    TiffOptions rgb;
+    rgb.photometric = 2;
+    ASSERT_TRUE(write_tiff(side, pattern_picture(64, 48, 3, 256), rgb));
+    const char *answer[] = {side.c_str()};
+    plat_test_push_files(answer, 1);
+    ctx->docLoaded = 0; // the wizard starts a document
+    UpdateMenus(ctx);
     PlatWindow *dlg = Open(CMD_WIZARD, &EditorContext::hDlgWizard);
     auto shown = [&](int id) { return plat_window_visible(plat_dialog_item(dlg, id)) != 0; };
     EXPECT_TRUE(shown(CTL_WIZARD_NEW));
@@ -177,9 +187,13 @@ TEST_F(SmallDialogs, WizardStepsAndComputerGeneratedSides) {
     EXPECT_EQ(c.orientation, 0);
     EXPECT_FLOAT_EQ(c.focalLength, 18);
     EXPECT_FLOAT_EQ(c.barrel, 0);
-    // A side imported with this camera, whatever its proportions, spans 90 degrees.
-    EXPECT_NEAR(ImportFieldOfView(&ctx->camera, 640, 480), 90, 1e-3);
-    EXPECT_NEAR(ImportFieldOfView(&ctx->camera, 480, 640), 90, 1e-3);
+    // The import of sides ran with this camera: the side spans 90 degrees.
+    ASSERT_EQ(plat_test_file_dialog_count(), 1);
+    EXPECT_STREQ(plat_test_file_dialog(0, 0), "Import Side Image(s)");
+    ASSERT_EQ(ctx->nImages, 1);
+    EXPECT_EQ(ctx->images[0].type, ELEM_SIDE);
+    EXPECT_EQ(EntryWidth(&ctx->images[0]), 64);
+    EXPECT_NEAR(ctx->images[0].angle, 90, 1e-3);
 }
 
 TEST_F(SmallDialogs, WizardWithPhotographsAsksForTheCamera) {
