@@ -1,11 +1,17 @@
 /* The web export command. */
 #include "app/web_export.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <filesystem>
+#include <string>
 
 #include "app/message_box.h"
 #include "app/program_folder.h"
+#include "files/control_write.h"
 
 std::string WebExportTool(void) {
     /* Installed, both lie in bin/; the test programs run one folder below the build tree. */
@@ -15,14 +21,6 @@ std::string WebExportTool(void) {
 
 void ExportForWeb(EditorContext *ctx) {
     if (!ctx->docLoaded || !ctx->controlPath[0]) return;
-    if (ctx->app.modified) {
-        char question[PLAT_MESSAGE_MAX + 1];
-        snprintf(question, sizeof question,
-                 "The export reads %.120s as it was last saved; the changes since then are "
-                 "not in it.\nExport anyway?",
-                 ctx->controlPath);
-        if (plat_message_box(question, "TsvEdit", PLAT_MB_YESNO) != PLAT_ID_YES) return;
-    }
     std::string tool = WebExportTool();
     if (tool.empty()) return EditorErrorBox("The web export needs tsvrender beside TsvEdit.");
 
@@ -36,8 +34,28 @@ void ExportForWeb(EditorContext *ctx) {
                              folder,     sizeof folder};
     if (plat_file_save(&dialog) != 1 || !folder[0]) return;
 
-    const char *argv[] = {tool.c_str(), "export", ctx->controlPath,
+    /* The export shows what the editor shows: the assembled panorama, unsaved changes and
+     * all, not the control file as the kernel would read it. */
+    std::error_code ec;
+    std::string scratch =
+        (std::filesystem::temp_directory_path(ec) / "tsvedit-web-XXXXXX").string();
+    if (ec || !mkdtemp(scratch.data()))
+        return EditorErrorBox("Could not make a temporary folder for the export: %s.",
+                              strerror(errno));
+    std::string control;
+    SvrStatus written = WritePanoramaProject(ctx, scratch.c_str(), &control);
+    if (written != 0) {
+        std::filesystem::remove_all(scratch, ec);
+        if (written == SVR_ERR_NULL_RECORD) EditorErrorBox("There is no panorama to export.");
+        return; /* a file that could not be written is reported already */
+    }
+    const char *argv[] = {tool.c_str(), "export", control.c_str(),
                           "-o",         folder,   ctx->panoramaMode == 1 ? "--sphere" : nullptr,
                           nullptr};
-    if (plat_command_start(argv) != 0) EditorErrorBox("Could not start %s.", tool.c_str());
+    /* The tool runs on after this returns and nothing tells when it ends, so the temporary
+     * folder stays for the system's cleaning of its temp directory. */
+    if (plat_command_start(argv) != 0) {
+        EditorErrorBox("Could not start %s.", tool.c_str());
+        std::filesystem::remove_all(scratch, ec);
+    }
 }

@@ -11,6 +11,8 @@
 
 #include "app/document.h"
 
+#include <string>
+
 enum WriteMode { WRITE_SAVE = 0, WRITE_SAVE_AS = 1, WRITE_SIDES = 2 };
 
 // Writes images[0 .. count) and the link table. Save with a known controlPath asks for
@@ -20,8 +22,15 @@ enum WriteMode { WRITE_SAVE = 0, WRITE_SAVE_AS = 1, WRITE_SIDES = 2 };
 int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mode);
 
 // Writes the kernel panorama as a control file with its pictures. 0 when written or
-// cancelled, 1234 when the control file could not be saved (reported).
+// cancelled, 1234 when the control file or a picture could not be saved (reported).
 SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *pano);
+
+// The same without a dialog, for programs that read the assembled document: composes a
+// pending change, then writes panorama.pan with newpan.tif, newlink.tif, newtop.tif and
+// newbot.tif (those the panorama has) into `folder`; sprites are named by absolute path.
+// 0 with the control file's path in *controlFile; 1234 as above (reported); 7 when the
+// document has no panorama.
+SvrStatus WritePanoramaProject(EditorContext *ctx, const char *folder, std::string *controlFile);
 
 // The composed saves write what the model shows now: a pending change is composed first
 // (rebuilt, and blended with the blend option on); true when that was done. Afterwards the

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,14 @@ std::vector<uint8_t> turned(const uint8_t *plane, size_t columns, size_t columnB
     return out;
 }
 
-void write_sprites(FILE *f, const SvrPanorama *p) {
+void write_sprites(FILE *f, const SvrPanorama *p, const std::string &spriteFolder) {
     if (p->nSprites < 1) return;
     fprintf(f, "\nbegin_sprite\n  begin_color\n");
     for (int i = 0; i < p->nSprites && i < SVR_MAX_SPRITES; ++i) {
         const SvrSprite *s = p->pSprites[i];
         if (!s) continue;
-        fprintf(f, "    %s  ", s->pName ? s->pName : "(null)");
+        const char *name = s->pName ? s->pName : "(null)";
+        fprintf(f, "    %s%s  ", name[0] == '/' ? "" : spriteFolder.c_str(), name);
         if (s->tSteps) fprintf(f, "%d*", s->tSteps);
         fprintf(f, "%d", s->xSteps);
         if (s->ySteps) fprintf(f, "*%d", s->ySteps);
@@ -57,16 +59,82 @@ struct PendingPicture {
     std::string path;
 };
 
+// Where the pictures go: true with the path to write and the name the control file gives it;
+// false (the name still set) when the picture is not to be written.
+using PictureTarget = std::function<bool(const char *title, const char *initial, std::string &name,
+                                         std::string &path)>;
+
 void cap_line(FILE *f, const SvrImage *cap, float tilt, const char *title, const char *initial,
-              const char *word, std::vector<PendingPicture> &pictures) {
+              const char *word, const PictureTarget &target,
+              std::vector<PendingPicture> &pictures) {
     if (!cap || !cap->pColor) return;
     std::string name, path;
-    bool ok = files_ask_picture(title, initial, name, path);
+    bool ok = target(title, initial, name, path);
     if (tilt != 0)
         fprintf(f, "   %s  %s/angle=%g\n", name.c_str(), word, tilt);
     else
         fprintf(f, "   %s  %s\n", name.c_str(), word);
     if (ok) pictures.push_back({cap, SVR_PLANE_COLOR, path});
+}
+
+// Writes the panorama `p` (with a colour plane) as the control file `path` with its
+// pictures; relative sprite names get `spriteFolder` in front.
+SvrStatus write_panorama_files(EditorContext *ctx, const SvrPanorama *p, const char *path,
+                               const PictureTarget &target, const std::string &spriteFolder) {
+    AtomicSave save;
+    if (!atomic_save_begin(save, path, true)) {
+        files_save_failed(path, errno);
+        return kCannotCreate;
+    }
+    FILE *f = save.file;
+    fprintf(f, "#v1.0\n#New control file created by Quorvel Tessaview Editor\n");
+    for (int id = 1; id < 256; ++id)
+        if (p->linkValues[id]) fprintf(f, "link_value %d %s\n", id, p->linkValues[id]);
+    write_sprites(f, p, spriteFolder);
+    if (p->maxAngle > 0 && p->maxAngle < 360) fprintf(f, "\nmaximum_angle %g\n", p->maxAngle);
+
+    const SvrImage *pan = p->pPanImage;
+    const double span = p->maxAngle > 0 ? p->maxAngle : 360.0;
+    auto turn_of = [&](int columns) {
+        return p->sideAngle > 0 ? (size_t)(int)(p->sideAngle * columns * 0.5 / span) : 0;
+    };
+    std::vector<PendingPicture> pictures;
+    SvrImage linkCopy{}, colorCopy{};
+    std::vector<uint8_t> linkBytes, colorBytes;
+    if (pan->pLink && pan->linkRows > 0 && pan->linkRowLength > 0) {
+        std::string name, chosen;
+        bool ok = target("Save Panoramic Link Map", "newlink.tif", name, chosen);
+        fprintf(f, "begin_link\n   %s  panorama\nend\n", name.c_str());
+        if (ok) {
+            linkBytes = turned(pan->pLink, (size_t)pan->linkRows, (size_t)pan->linkRowLength,
+                               turn_of(pan->linkRows));
+            linkCopy = *pan;
+            linkCopy.pLink = linkBytes.data();
+            pictures.push_back({&linkCopy, SVR_PLANE_LINK, chosen});
+        }
+    }
+    fprintf(f, "\nbegin_color\n");
+    cap_line(f, p->pTopImage, p->topAngle, "Save Top Image", "newtop.tif", "top", target, pictures);
+    cap_line(f, p->pBottomImage, p->bottomAngle, "Save Bottom Image", "newbot.tif", "bottom",
+             target, pictures);
+    std::string name, chosen;
+    bool ok = target("Save Panoramic Image", "newpan.tif", name, chosen);
+    fprintf(f, "   %s  panorama\nend\n", name.c_str());
+    if (ok) {
+        colorBytes =
+            turned(pan->pColor, (size_t)pan->nRows, (size_t)pan->stride, turn_of(pan->nRows));
+        colorCopy = *pan;
+        colorCopy.pColor = colorBytes.data();
+        pictures.push_back({&colorCopy, SVR_PLANE_COLOR, chosen});
+    }
+    if (!atomic_save_commit(save)) {
+        files_save_failed(path, errno);
+        return kCannotCreate;
+    }
+    SvrStatus st = 0;
+    for (const PendingPicture &pic : pictures)
+        if (WriteTiffImage(ctx, pic.img, pic.plane, pic.path.c_str()) != 0) st = kCannotCreate;
+    return st;
 }
 
 } // namespace
@@ -80,59 +148,7 @@ SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *handle) {
                         path, sizeof path))
         return 0;
     files_enter_folder(path);
-    AtomicSave save;
-    if (!atomic_save_begin(save, path, true)) {
-        files_save_failed(path, errno);
-        return kCannotCreate;
-    }
-    FILE *f = save.file;
-    fprintf(f, "#v1.0\n#New control file created by Quorvel Tessaview Editor\n");
-    for (int id = 1; id < 256; ++id)
-        if (p->linkValues[id]) fprintf(f, "link_value %d %s\n", id, p->linkValues[id]);
-    write_sprites(f, p);
-    if (p->maxAngle > 0 && p->maxAngle < 360) fprintf(f, "\nmaximum_angle %g\n", p->maxAngle);
-
-    const SvrImage *pan = p->pPanImage;
-    const double span = p->maxAngle > 0 ? p->maxAngle : 360.0;
-    auto turn_of = [&](int columns) {
-        return p->sideAngle > 0 ? (size_t)(int)(p->sideAngle * columns * 0.5 / span) : 0;
-    };
-    std::vector<PendingPicture> pictures;
-    SvrImage linkCopy{}, colorCopy{};
-    std::vector<uint8_t> linkBytes, colorBytes;
-    if (pan->pLink && pan->linkRows > 0 && pan->linkRowLength > 0) {
-        std::string name, chosen;
-        bool ok = files_ask_picture("Save Panoramic Link Map", "newlink.tif", name, chosen);
-        fprintf(f, "begin_link\n   %s  panorama\nend\n", name.c_str());
-        if (ok) {
-            linkBytes = turned(pan->pLink, (size_t)pan->linkRows, (size_t)pan->linkRowLength,
-                               turn_of(pan->linkRows));
-            linkCopy = *pan;
-            linkCopy.pLink = linkBytes.data();
-            pictures.push_back({&linkCopy, SVR_PLANE_LINK, chosen});
-        }
-    }
-    fprintf(f, "\nbegin_color\n");
-    cap_line(f, p->pTopImage, p->topAngle, "Save Top Image", "newtop.tif", "top", pictures);
-    cap_line(f, p->pBottomImage, p->bottomAngle, "Save Bottom Image", "newbot.tif", "bottom",
-             pictures);
-    std::string name, chosen;
-    bool ok = files_ask_picture("Save Panoramic Image", "newpan.tif", name, chosen);
-    fprintf(f, "   %s  panorama\nend\n", name.c_str());
-    if (ok) {
-        colorBytes =
-            turned(pan->pColor, (size_t)pan->nRows, (size_t)pan->stride, turn_of(pan->nRows));
-        colorCopy = *pan;
-        colorCopy.pColor = colorBytes.data();
-        pictures.push_back({&colorCopy, SVR_PLANE_COLOR, chosen});
-    }
-    if (!atomic_save_commit(save)) {
-        files_save_failed(path, errno);
-        return kCannotCreate;
-    }
-    for (const PendingPicture &pic : pictures)
-        WriteTiffImage(ctx, pic.img, pic.plane, pic.path.c_str());
-    return 0;
+    return write_panorama_files(ctx, p, path, files_ask_picture, "");
 }
 
 namespace {
@@ -185,4 +201,33 @@ void SavePanorama(EditorContext *ctx) {
     toggle_highlight(ctx);
     ComposedSaveDone(ctx, rebuilt);
     busy(ctx, 0);
+}
+
+SvrStatus WritePanoramaProject(EditorContext *ctx, const char *folder, std::string *controlFile) {
+    if (!ctx->hPanorama) return SVR_ERR_NULL_RECORD;
+    const bool rebuilt = ComposeBeforeSave(ctx);
+    SvrPanorama *p = nullptr;
+    _SvrHandleToPanorama(ctx->hPanorama, &p);
+    SvrStatus st = SVR_ERR_NULL_RECORD;
+    if (p && p->pPanImage && p->pPanImage->pColor) {
+        const std::string into = std::string(folder) + "/";
+        // The pictures lie beside the control file; sprites stay where the document has them.
+        const PictureTarget beside = [&](const char *, const char *initial, std::string &name,
+                                         std::string &path) {
+            name = initial;
+            path = into + initial;
+            return true;
+        };
+        std::string documentFolder = ctx->controlPath;
+        documentFolder.resize(documentFolder.rfind('/') + 1); // npos + 1: none
+        if (documentFolder.empty() || documentFolder[0] != '/')
+            documentFolder = files_current_folder() + "/" + documentFolder;
+        const std::string path = into + "panorama.pan";
+        toggle_highlight(ctx);
+        st = write_panorama_files(ctx, p, path.c_str(), beside, documentFolder);
+        toggle_highlight(ctx);
+        if (!st && controlFile) *controlFile = path;
+    }
+    ComposedSaveDone(ctx, rebuilt);
+    return st;
 }

@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/dialog_templates.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "app/viewer.h"
 #include "programs.h"
 #include "test_support.h"
 
@@ -164,26 +166,35 @@ TEST_F(EditorTest, VersionAndAboutBoxes) {
         strncmp(plat_test_message_text(2), "Experimental version of Tessaview.\n \nFile:", 42), 0);
 }
 
-TEST_F(EditorTest, ExportForTheWebRunsTheToolOnTheSavedControlFile) {
+TEST_F(EditorTest, ExportForTheWebShowsTheAssembledDocument) {
     ASSERT_TRUE(Start(""));
     EXPECT_FALSE(Enabled(CMD_EXPORT_WEB)); // no document
-    std::string demo = demo_project() + "/demo.pan";
-    ASSERT_TRUE(ShowKernelPanorama(demo));
+    // Overlapping sides, which the editor clips: the kernel reads the file itself otherwise.
+    const std::string photos = demo_project() + "/photos.pan";
+    const char *open[] = {photos.c_str()};
+    plat_test_push_files(open, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_EQ(ctx()->nImages, 8);
     ASSERT_TRUE(Enabled(CMD_EXPORT_WEB));
+    ctx()->app.modified = 1; // the export shows the document as it is: nothing is asked
 
-    std::string out = scratch_path("demo-web");
+    std::string out = scratch_path("photos-web");
     const char *folder[] = {out.c_str()};
     plat_test_push_files(folder, 1);
+    const int dialogs = plat_test_file_dialog_count();
     EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
-    ASSERT_EQ(plat_test_file_dialog_count(), 1);
-    EXPECT_STREQ(plat_test_file_dialog(0, 0), "Export for the Web");
-    EXPECT_STREQ(plat_test_file_dialog(0, 4), "save");
-    EXPECT_EQ(std::string(plat_test_file_dialog(0, 3)), demo_project() + "/demo-web");
+    EXPECT_EQ(plat_test_message_count(), 0);
+    ASSERT_EQ(plat_test_file_dialog_count(), dialogs + 1);
+    EXPECT_STREQ(plat_test_file_dialog(dialogs, 0), "Export for the Web");
+    EXPECT_STREQ(plat_test_file_dialog(dialogs, 4), "save");
+    EXPECT_EQ(std::string(plat_test_file_dialog(dialogs, 3)), demo_project() + "/photos-web");
     ASSERT_EQ(plat_test_command_count(), 1);
     std::string tool = plat_test_command_arg(0, 0);
     EXPECT_EQ(tool.substr(tool.rfind('/')), "/tsvrender");
     EXPECT_EQ(access(tool.c_str(), X_OK), 0) << tool;
-    const char *words[] = {"export", demo.c_str(), "-o", out.c_str()};
+    const std::string control = plat_test_command_arg(0, 2);
+    EXPECT_NE(control, photos); // the assembled panorama, written for the export
+    const char *words[] = {"export", control.c_str(), "-o", out.c_str()};
     for (int k = 0; k < 4; k++) EXPECT_STREQ(plat_test_command_arg(0, k + 1), words[k]);
     EXPECT_EQ(plat_test_command_arg(0, 5), nullptr);
 
@@ -197,19 +208,27 @@ TEST_F(EditorTest, ExportForTheWebRunsTheToolOnTheSavedControlFile) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(access((out + "/index.html").c_str(), R_OK), 0);
+    for (const char *file : {"/index.html", "/panorama.js", "/assets"})
+        EXPECT_EQ(access((out + file).c_str(), R_OK), 0) << file;
 
-    // With changes not saved, the user is asked first; No exports nothing, and a cancelled
-    // folder dialog neither.
-    ctx()->app.modified = 1;
-    plat_test_push_answer(PLAT_ID_NO);
-    EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
-    EXPECT_EQ(plat_test_file_dialog_count(), 1);
-    plat_test_push_answer(PLAT_ID_YES);
-    EXPECT_TRUE(Choose(CMD_EXPORT_WEB));
-    EXPECT_EQ(plat_test_file_dialog_count(), 2);
-    EXPECT_EQ(plat_test_command_count(), 1);
+    // The kernel shows the exported panorama as the editor shows the document; the written
+    // panorama starts in the middle of the first side, where the kernel's azimuth 0 lies.
+    const SvrPanorama *pano = ctx()->hPanorama;
+    const int columns = pano->pPanImage->nRows;
+    const double half = (int)(pano->sideAngle / 2 * columns / 360) * 360.0 / columns;
+    SvrViewRightLeft(ctx()->hView, 100); // clear of the seam at the editor's azimuth 0
+    RenderViews(ctx());
+    float a[4];
+    SvrGetViewAngles(ctx()->hView, a);
+    char azimuth[40];
+    snprintf(azimuth, sizeof azimuth, "--az %.9g", a[0] - half);
+    EXPECT_EQ(DiffersFromKernelRender(control, azimuth), 0);
+    // The control file as saved shows something else.
+    EXPECT_GT(DiffersFromKernelRender(photos, azimuth), 1000);
+
     ctx()->app.modified = 0;
+    std::error_code ec;
+    std::filesystem::remove_all(control.substr(0, control.rfind('/')), ec);
 }
 
 TEST_F(EditorTest, NewClosesTheDocumentsWindowsAndDialogs) {
