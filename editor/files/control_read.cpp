@@ -31,6 +31,8 @@ struct Reader {
     EditorContext *scratch = nullptr; // its image and link tables are filled
     SvrPanorama *pano = nullptr;      // the scratch panorama
     std::string folder;               // of the control file, with its slash
+    const char *fileName = "";        // the control file's name, for messages
+    int lineNumber = 0;
 
     int depth = 24;
     int ncolors = 80;
@@ -253,6 +255,20 @@ int section_kind(const std::string &head) {
     return -1;
 }
 
+// "name side l r" or "name side=l r": a side reaching l degrees to the left of its centre and
+// r to the right. The editor's model has one angle per side, so it cannot hold one.
+bool asymmetric_side(const ControlLine &line) {
+    const size_t at = line.head.rfind("side");
+    if (at == std::string::npos || at + 5 >= line.head.size()) return false;
+    const char separator = line.head[at + 4];
+    if (separator != ' ' && separator != '=') return false;
+    const char *left = line.head.c_str() + at + 5, *last = line.last.c_str();
+    char *leftEnd = nullptr, *lastEnd = nullptr;
+    strtod(left, &leftEnd);
+    strtod(last, &lastEnd);
+    return leftEnd != left && *leftEnd == '\0' && lastEnd != last && *lastEnd == '\0';
+}
+
 SvrStatus read_line(Reader &rd, const ControlLine &line) {
     const std::string &head = line.head, &last = line.last;
     read_options(rd, line.text);
@@ -281,6 +297,12 @@ SvrStatus read_line(Reader &rd, const ControlLine &line) {
         return SVR_OK;
     }
     if (svr_contains(last, "top") || svr_contains(last, "bottom")) return cap_line(rd, line);
+    if (rd.outer && asymmetric_side(line)) {
+        EditorErrorBox("%s line %d: asymmetric sides (\"side\" lines) are read by the viewer "
+                       "only; TsvEdit cannot edit them.",
+                       rd.fileName, rd.lineNumber);
+        return READ_ASYMMETRIC_SIDE;
+    }
     if (svr_contains(last, "panorama")) return panorama_line(rd, line);
     if (!namesImage) return SVR_OK;
     if (!rd.outer) return sprite_line(rd, line);
@@ -294,8 +316,12 @@ SvrStatus read_lines(Reader &rd, const char *path) {
     char buffer[kControlLineChars + 1];
     SvrStatus st = SVR_OK;
     ControlLine line;
-    while (!st && fgets(buffer, sizeof buffer, file))
+    bool lineStarts = true; // a line longer than the buffer takes several reads
+    while (!st && fgets(buffer, sizeof buffer, file)) {
+        if (lineStarts) ++rd.lineNumber;
+        lineStarts = strchr(buffer, '\n') != nullptr;
         if (svr_split_control_line(buffer, line)) st = read_line(rd, line);
+    }
     fclose(file);
     if (st) return st;
     if (rd.inInner) return READ_OPEN_AT_END;
@@ -333,6 +359,7 @@ SvrStatus read_file(Reader &rd, const char *path) {
         return _SvrImageRead(path, 0, pano->pPanImage, PLANE_COLOR, rd.depth, rd.ncolors);
     const char *slash = strrchr(path, '/');
     if (slash) rd.folder.assign(path, (size_t)(slash - path) + 1);
+    rd.fileName = files_base_name(path);
     return read_lines(rd, path);
 }
 
@@ -385,6 +412,8 @@ const char *read_failure_reason(SvrStatus status) {
         return "a depth map is not the size of its picture";
     case READ_BAD_LINK_ID:
         return "a link id is outside 1..255 or defined twice";
+    case READ_ASYMMETRIC_SIDE:
+        return "it has asymmetric sides, which TsvEdit cannot edit";
     default:
         return "a picture it names cannot be read";
     }

@@ -23,8 +23,9 @@ enum {
     READ_PANORAMA_AFTER_SIDES = 259592,
     READ_OPEN_AT_END = 259848, // the file ends inside a subsection
     READ_BAD_SIDE_ANGLE = 286985,
-    READ_PLANE_MISMATCH = 263692, // a depth plane of another size than its colour plane
-    READ_BAD_LINK_ID = 1280267,   // the link parser's status
+    READ_PLANE_MISMATCH = 263692,  // a depth plane of another size than its colour plane
+    READ_BAD_LINK_ID = 1280267,    // the link parser's status
+    READ_ASYMMETRIC_SIDE = 259337, // a "side" line, which the model cannot hold
 };
 
 // What a status of the reader means, for the message that reports it.

@@ -3,6 +3,7 @@
 #include "files/control_read.h"
 
 #include "pictures.h"
+#include "programs.h"
 #include "test_support.h"
 #include "tsvplat_test.h"
 
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +160,8 @@ TEST_F(ControlRead, FailuresSayWhyAndLeaveTheDocument) {
         {"link_value 4 a.pan\nlink_value 4 b.pan\n", 1280267},
         {"begin_color\n missing.tif 90\nend\n", -1}, // the image reader's status
         {"begin_color\n s0.tif 90\nend\nbegin_depth\n small.tif 90\nend\n", 263692},
+        {"begin_color\n s0.tif 90\n s1.tif side=30 45\nend\n", 259337},
+        {"begin_link\n l0.tif side 45 30\nend\n", 259337},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -173,6 +179,43 @@ TEST_F(ControlRead, FailuresSayWhyAndLeaveTheDocument) {
     EXPECT_EQ(read(p.at("none.pan")), 261122);
     EXPECT_EQ(ReadControlFile(ctx, nullptr, p.at("good.pan").c_str(), ctx->images, &ctx->nImages),
               7);
+}
+
+TEST_F(ControlRead, AsymmetricSidesAreNamedWithTheirLine) {
+    // The demo's control file, as tsvdemo writes it, names the first of them.
+    plat_test_clear_messages();
+    EXPECT_EQ(read(demo_project() + "/demo.pan"), READ_ASYMMETRIC_SIDE);
+    ASSERT_EQ(plat_test_message_count(), 1) << shown_messages();
+    const std::string text = plat_test_message_text(0);
+    EXPECT_NE(text.find("demo.pan line "), std::string::npos) << text;
+    EXPECT_NE(text.find(": asymmetric sides (\"side\" lines) are read by the viewer only; "
+                        "TsvEdit cannot edit them."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Failed to open file"), std::string::npos);
+    // The line is the first of the file's own lines (counted from 1) that gives a side so.
+    std::istringstream demo(file_bytes(demo_project() + "/demo.pan"));
+    std::string text_line;
+    int line = 0;
+    while (std::getline(demo, text_line))
+        if (++line, text_line[0] != '#' && text_line.find(" side") != std::string::npos) break;
+    EXPECT_NE(text.find("demo.pan line " + std::to_string(line) + ":"), std::string::npos) << text;
+
+    // A folder called "side" is no asymmetric side.
+    Project p("side_folder");
+    mkdir(p.at("side").c_str(), 0755);
+    write_rgb_tiff(p.at("side/a.tif"), 30, 40, 3);
+    plat_test_clear_messages();
+    EXPECT_EQ(
+        read(p.control("a.pan", std::string(300, '#') + "\nbegin_color\n side/a.tif 60\nend\n")), 0)
+        << shown_messages();
+    EXPECT_EQ(ctx->nImages, 1);
+    // A comment longer than a read still counts as one line.
+    EXPECT_EQ(
+        read(p.control("b.pan", std::string(300, '#') + "\nbegin_color\n a.tif side=30 45\nend\n")),
+        READ_ASYMMETRIC_SIDE);
+    EXPECT_NE(shown_messages().find("b.pan line 3:"), std::string::npos) << shown_messages();
+    EXPECT_EQ(ctx->nImages, 1); // the document as it was
 }
 
 TEST_F(ControlRead, RetryAsksUntilAFileReads) {
