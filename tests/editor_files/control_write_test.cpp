@@ -398,15 +398,19 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
               std::string::npos);
     EXPECT_FLOAT_EQ(kernel->topAngle, 10);
     SvrDestroyPanorama(kernel);
-    for (const char *view : {"--az 0 --el 0", "--az 200 --el -60 --fov 90", "--az 20 --el 5"}) {
-        SCOPED_TRACE(view);
-        const std::string args = std::string(" ") + view + " --size 160x120 --sprites -o ";
-        ASSERT_EQ(run_tsvrender("render " + original + args + p.at("a.png")).exitCode, 0);
-        ASSERT_EQ(run_tsvrender("render " + saved + args + p.at("b.png")).exitCode, 0);
-        Picture a = read_png(p.at("a.png")), b = read_png(p.at("b.png"));
-        ASSERT_FALSE(a.samples.empty());
-        EXPECT_EQ(a.samples, b.samples);
-    }
+
+    const auto renders_like_original = [&](const std::string &written) {
+        for (const char *view : {"--az 0 --el 0", "--az 200 --el -60 --fov 90", "--az 20 --el 5"}) {
+            SCOPED_TRACE(written + " " + view);
+            const std::string args = std::string(" ") + view + " --size 160x120 --sprites -o ";
+            ASSERT_EQ(run_tsvrender("render " + original + args + p.at("a.png")).exitCode, 0);
+            ASSERT_EQ(run_tsvrender("render " + written + args + p.at("b.png")).exitCode, 0);
+            Picture a = read_png(p.at("a.png")), b = read_png(p.at("b.png"));
+            ASSERT_FALSE(a.samples.empty());
+            EXPECT_EQ(a.samples, b.samples);
+        }
+    };
+    renders_like_original(saved);
 
     // Cancelled picture dialogs keep the default names and write no picture.
     const std::string again = p.at("again.pan");
@@ -419,6 +423,22 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
           "   newbot.tif  bottom\n", "   newpan.tif  panorama\nend\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     EXPECT_NE(access(p.at("newlink.tif").c_str(), F_OK), 0);
+
+    // Without dialogs, into another folder: the pictures beside the control file, the sprite
+    // by its whole path. (The rebuild before it keeps no link map of a panorama element yet.)
+    const std::string elsewhere = scratch_path("project_elsewhere");
+    mkdir(elsewhere.c_str(), 0755);
+    const int dialogs = plat_test_file_dialog_count();
+    std::string project;
+    ASSERT_EQ(WritePanoramaProject(ctx, elsewhere.c_str(), &project), 0) << shown_messages();
+    EXPECT_EQ(plat_test_file_dialog_count(), dialogs);
+    EXPECT_EQ(project, elsewhere + "/panorama.pan");
+    EXPECT_NE(file_bytes(project).find("    " + p.at("strip.tif") + "  4  2"), std::string::npos)
+        << file_bytes(project);
+    for (const char *name : {"newpan.tif", "newtop.tif", "newbot.tif"})
+        EXPECT_EQ(access((elsewhere + "/" + name).c_str(), R_OK), 0) << name;
+
+    renders_like_original(project);
 }
 
 } // namespace
