@@ -12,6 +12,7 @@
 
 #include "core/alloc.h"
 #include "core/file_open.h"
+#include "core/messages.h"
 #include "core/status.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void on_output_message(j_common_ptr cinfo) {
     err->reported = true;
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    fprintf(stderr, "JPEG error in %s: %s\n", err->path, text);
+    svr_error_line("JPEG error in %s: %s", err->path, text);
 }
 
 void on_error_exit(j_common_ptr cinfo) {
@@ -76,7 +77,7 @@ void on_emit_message(j_common_ptr cinfo, int level) {
 void on_progress(j_common_ptr cinfo) {
     if (((j_decompress_ptr)cinfo)->input_scan_number <= kMaxScans) return;
     JpegError *err = error_of(cinfo);
-    if (!err->reported) fprintf(stderr, "JPEG error in %s: too many scans\n", err->path);
+    if (!err->reported) svr_error_line("JPEG error in %s: too many scans", err->path);
     err->reported = true;
     longjmp(err->jump, 1);
 }
