@@ -212,21 +212,6 @@ SvrStatus faces_to_sides(ReadState &rd) {
     return SVR_OK;
 }
 
-// Into the fresh record rd.temp, from the read ahead when it was of this picture.
-SvrStatus read_side(ReadState &rd, const std::string &name) {
-    SvrImage *ahead = nullptr;
-    SvrStatus st = SVR_OK;
-    const size_t slot = rd.line % kReadAhead;
-    if (rd.aheadLine[slot] == rd.line &&
-        svr_read_ahead_take(rd.ahead[slot], request_of(rd, name), &ahead, &st)) {
-        svr_image_release_shared(rd.temp, rd.pano->pColorMap, nullptr, nullptr);
-        rd.temp = ahead;
-        return st;
-    }
-    if (!ensure_image(&rd.temp)) return SVR_ERR_MEMORY;
-    return read_image(rd, name, rd.temp);
-}
-
 std::string side_name(const ControlLine &line, LineRole role) {
     if (role == LineRole::BareSide) return line.head;
     return svr_trimmed(line.head.substr(0, svr_find_side_word(line.head)));
@@ -234,7 +219,7 @@ std::string side_name(const ControlLine &line, LineRole role) {
 
 LineRole role_of(const ReadState &rd, const ControlLine &line);
 
-// The pictures of the side lines that follow are read while this side is warped. Settings
+// The pictures of the side lines that follow are read while this side is. Settings
 // that those lines change make the guess miss and the read be dropped.
 void start_read_ahead(ReadState &rd) {
     if (!rd.readAhead) return;
@@ -247,6 +232,24 @@ void start_read_ahead(ReadState &rd) {
         svr_read_ahead_start(rd.ahead[slot], request_of(rd, side_name(next, role)));
         rd.aheadLine[slot] = n;
     }
+}
+
+// Into the fresh record rd.temp, from the read ahead when it was of this picture; the
+// sides that follow are read meanwhile.
+SvrStatus read_side(ReadState &rd, const std::string &name) {
+    SvrImage *ahead = nullptr;
+    SvrStatus st = SVR_OK;
+    const size_t slot = rd.line % kReadAhead;
+    const bool taken = rd.aheadLine[slot] == rd.line &&
+                       svr_read_ahead_take(rd.ahead[slot], request_of(rd, name), &ahead, &st);
+    start_read_ahead(rd);
+    if (taken) {
+        svr_image_release_shared(rd.temp, rd.pano->pColorMap, nullptr, nullptr);
+        rd.temp = ahead;
+        return st;
+    }
+    if (!ensure_image(&rd.temp)) return SVR_ERR_MEMORY;
+    return read_image(rd, name, rd.temp);
 }
 
 SvrStatus side_line(ReadState &rd, const std::string &name, double l, double r) {
@@ -273,10 +276,7 @@ SvrStatus side_line(ReadState &rd, const std::string &name, double l, double r) 
         if (st) return st;
     }
     SvrStatus st = read_side(rd, name);
-    if (!st) {
-        start_read_ahead(rd);
-        st = warp_side(rd, rd.temp, rd.angleSum, l, r);
-    }
+    if (!st) st = warp_side(rd, rd.temp, rd.angleSum, l, r);
     svr_image_release_shared(rd.temp, pano->pColorMap, nullptr, nullptr);
     rd.temp = nullptr;
     if (st) return st;
