@@ -175,17 +175,8 @@ int PlaceSprite(EditorContext *ctx, SvrPanorama *pano, ImageEntry *e, int index)
     SvrSprite *&s = pano->pSprites[index];
     if (!s) s = (SvrSprite *)calloc(1, sizeof(SvrSprite));
     if (!s || EnsureImage(&s->pFrames)) return 0;
-    s->nFrames = e->frameCount;
-    s->tSteps = e->tSteps;
-    s->xSteps = e->xSteps;
-    s->ySteps = e->ySteps;
-    s->behavior = e->behavior;
-    s->rate = e->rate;
-    s->azim = e->azimuth;
-    s->negElev = 0.0f - e->elevationAngle;
-    s->size = e->size;
+    CopySpriteSettings(s, e);
     s->timeBase = 0;
-    s->dist = e->distance;
     ExtractElement(ctx, e, s->pFrames, PLANE_COLOR);
     char *name = e->fileNameColor ? strdup(e->fileNameColor) : nullptr;
     free(s->pName);
@@ -342,4 +333,17 @@ SvrStatus RebuildPanorama(EditorContext *ctx) {
     Invalidate(ctx->hImageEdit);
     Invalidate(ctx->hThumbnails);
     return SVR_OK;
+}
+
+void CopySpriteSettings(SvrSprite *s, const ImageEntry *e) {
+    s->nFrames = e->frameCount;
+    s->tSteps = e->tSteps;
+    s->xSteps = e->xSteps;
+    s->ySteps = e->ySteps;
+    s->behavior = e->behavior;
+    s->rate = e->rate;
+    s->azim = e->azimuth;
+    s->negElev = -e->elevationAngle; // the kernel stores elevations positive downwards
+    s->size = e->size;
+    s->dist = e->distance;
 }

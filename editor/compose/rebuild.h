@@ -22,6 +22,9 @@
  * in which case only the undo step is recorded). */
 SvrStatus RebuildPanorama(EditorContext *ctx);
 
+/* The kernel sprite record takes a sprite entry's frames layout, behaviour and placement. */
+void CopySpriteSettings(SvrSprite *sprite, const ImageEntry *entry);
+
 /* Recomputes the panoramic colour plane of ctx->hPanorama as the weighted mix of the sides,
  * caps and panorama entry that cover each column. A 4-byte colour plane is required (0 and
  * nothing changes without one); status as RebuildPanorama. */

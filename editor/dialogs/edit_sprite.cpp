@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "app/dialog_templates.h"
+#include "compose/rebuild.h"
 #include "dialogs/dialog_framework.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/element_internal.h"
@@ -39,16 +40,7 @@ void UpdateKernelSprite(EditorContext *ctx, int index) {
     SvrSprite *s = nullptr;
     if (!ctx->hPanorama || SvrSpritePointer(ctx->hPanorama, place, &s) != 0 || !s) return;
     const ImageEntry *e = &ctx->images[index];
-    s->nFrames = e->frameCount;
-    s->tSteps = e->tSteps;
-    s->xSteps = e->xSteps;
-    s->ySteps = e->ySteps;
-    s->behavior = e->behavior;
-    s->rate = e->rate;
-    s->azim = e->azimuth;
-    s->negElev = -e->elevationAngle;
-    s->size = e->size;
-    s->dist = e->distance;
+    CopySpriteSettings(s, e);
     s->isVideo = 0;
     for (PlatWindow *w : {ctx->hImageEdit, ctx->hThumbnails})
         if (plat_window_valid(w)) plat_window_invalidate(w, nullptr);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -147,17 +148,29 @@ SvrStatus SvrImageAdd(SvrImage *src, SvrImage *dst, int32_t centreX, int32_t cen
 
     const int above = src->paintLevel > dst->paintLevel;
     const int below = src->paintLevel < dst->paintLevel;
+    // The source column of every output column, worked out once: an enlarged sprite repeats
+    // each one over many output pixels.
+    std::vector<int64_t> srowOf((size_t)(x1 - x0));
+    for (int64_t x = x0; x < x1; ++x) {
+        int64_t srow = (int64_t)((x - xStart) / s);
+        srowOf[(size_t)(x - x0)] = srow >= src->nRows ? src->nRows - 1 : srow;
+    }
     for (int64_t row = r0; row < r1; ++row) {
         int64_t pos = src->rowLength - 1 - (int64_t)((row - rowStart) / s);
         if (pos < 0) pos = 0;
         if (pos >= src->rowLength) pos = src->rowLength - 1;
         uint8_t *out = dst->pColor + row * dstStride;
         uint8_t *outDepth = dst->pDepth ? dst->pDepth + row * dst->rowLength : nullptr;
+        // What a source pixel gives (colour, key, depth) holds for its whole run of output
+        // pixels; only the palette jitter picks anew per pixel.
+        int64_t cachedRow = -1;
+        Rgb cachedColour{};
+        bool cachedKeyed = false;
         for (int64_t x = x0; x < x1; ++x) {
-            int64_t srow = (int64_t)((x - xStart) / s);
-            if (srow >= src->nRows) srow = src->nRows - 1;
+            int64_t srow = srowOf[(size_t)(x - x0)];
             int64_t spos = pos;
             const uint8_t *sp = src_pixel(srow, spos);
+            const bool reuse = conv != Conversion::OtherMap && srow == cachedRow;
 
             if (conv == Conversion::OtherMap) {
                 // Jitter breaks up the blockiness of enlarged palette sprites, but not
@@ -181,10 +194,17 @@ SvrStatus SvrImageAdd(SvrImage *src, SvrImage *dst, int32_t centreX, int32_t cen
                 outDepth[x] = (uint8_t)srcDepth;
             }
 
-            Rgb c = src_colour(sp);
-            bool keyed = src->chromaKey && in_keys(src, c);
-            if (conv == Conversion::SameMap && src->chromaKey && !c.red && !c.green && !c.blue)
-                keyed = true;
+            if (!reuse) {
+                cachedRow = srow;
+                cachedColour = src_colour(sp);
+                const Rgb &k = cachedColour;
+                cachedKeyed = src->chromaKey && in_keys(src, k);
+                if (conv == Conversion::SameMap && src->chromaKey && !k.red && !k.green && !k.blue)
+                    cachedKeyed = true;
+                if (conv == Conversion::OtherMap) cachedRow = -1;
+            }
+            const Rgb c = cachedColour;
+            const bool keyed = cachedKeyed;
             uint8_t *op = out + x * dst->bytesPerPixel;
             if (keyed || !(above || below)) continue;
             if (below && !(dst->chromaKey && in_keys(dst, dst_colour(op)))) continue;

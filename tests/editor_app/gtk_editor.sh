@@ -5,16 +5,8 @@
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-    for tool in xvfb-run xdotool import compare convert; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "$tool is missing: skipped (scripts/install-deps.sh installs it)"
-            exit 77
-        fi
-    done
-    out=$(mktemp -d)
-    trap 'rm -rf "$out"' EXIT
-    xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$out" "$@"
-    exit
+    . "$(dirname "$0")/../xvfb_session.sh"
+    xvfb_session 1024x768 "xdotool import compare convert" "$0" "$@"
 fi
 
 out=$2

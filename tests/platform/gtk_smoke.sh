@@ -9,21 +9,12 @@
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-    example=$1
-    for tool in xvfb-run xdotool xclip import compare convert identify; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "$tool is missing: skipped (scripts/install-deps.sh installs it)"
-            exit 77
-        fi
-    done
-    out=$(mktemp -d)
-    trap 'rm -rf "$out"' EXIT
-    xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside "$example" "$out"
-    exit
+    . "$(dirname "$0")/../xvfb_session.sh"
+    xvfb_session 800x600 "xdotool xclip import compare convert identify" "$0" "$@"
 fi
 
-example=$2
-out=$3
+out=$2
+example=$3
 trap 'echo "failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 appears() { # file, seconds
     for _ in $(seq $((10 * $2))); do [ -e "$1" ] && return 0; sleep 0.1; done

@@ -278,8 +278,8 @@ int export_panorama(const std::string &file, const std::string &dir, const Expor
             json += ", \"linkPlane\": " + write_tiles(out, links, nullptr, "link", job, true);
         }
     } else {
-        json += ", \"panorama\": " + write_tiles(out, *pan, pano->pColorMap, "pan", job,
-                                                  pan->pLink || pan->pDepth);
+        json += ", \"panorama\": " +
+                write_tiles(out, *pan, pano->pColorMap, "pan", job, pan->pLink || pan->pDepth);
         json += ", \"hasDepth\": " + std::string(pan->pDepth ? "true" : "false");
         json += ", \"top\": " + cap_json(out, pano->pTopImage, pano->pColorMap, "top", job);
         json +=

@@ -5,21 +5,12 @@
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-    driver=$1
-    for tool in xvfb-run xdotool import compare; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "$tool is missing: skipped (scripts/install-deps.sh installs it)"
-            exit 77
-        fi
-    done
-    out=$(mktemp -d)
-    trap 'rm -rf "$out"' EXIT
-    xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$driver" "$out" "${2:-}"
-    exit
+    . "$(dirname "$0")/../../xvfb_session.sh"
+    xvfb_session 1024x768 "xdotool import compare" "$0" "$@"
 fi
 
-driver=$2
-out=$3
+out=$2
+driver=$3
 shot=${4:-}
 trap 'echo "failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 appears() { # file, seconds

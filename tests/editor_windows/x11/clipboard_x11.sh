@@ -7,21 +7,12 @@
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-    driver=$1
-    for tool in xvfb-run xclip xdotool import compare convert; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "$tool is missing: skipped (scripts/install-deps.sh --test installs it)"
-            exit 77
-        fi
-    done
-    out=$(mktemp -d)
-    trap 'rm -rf "$out"' EXIT
-    xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside "$driver" "$out"
-    exit
+    . "$(dirname "$0")/../../xvfb_session.sh"
+    xvfb_session 800x600 "xclip xdotool import compare convert" "$0" "$@"
 fi
 
-driver=$2
-out=$3
+out=$2
+driver=$3
 trap 'echo "failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 wait_for() { # file, seconds
     for _ in $(seq $((10 * $2))); do [ -e "$1" ] && return 0; sleep 0.1; done
