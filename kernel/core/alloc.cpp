@@ -1,15 +1,18 @@
 // Allocation with a failure hook for tests.
 #include "alloc.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-static long g_fail_at; // 0: never fail
-static long g_count;
+// Atomic: a side may be read on another thread while the previous one is warped.
+static std::atomic<long> g_fail_at; // 0: never fail
+static std::atomic<long> g_count;
 
 static bool should_fail() {
-    ++g_count;
-    return g_fail_at > 0 && g_count >= g_fail_at;
+    const long n = ++g_count;
+    const long at = g_fail_at;
+    return at > 0 && n >= at;
 }
 
 void *svr_calloc(size_t count, size_t size) {
@@ -36,6 +39,10 @@ void svr_free(void *block) {
 void svr_test_fail_alloc(long n) {
     g_fail_at = n;
     g_count = 0;
+}
+
+bool svr_test_alloc_hooked() {
+    return g_fail_at > 0;
 }
 
 long svr_test_alloc_count() {

@@ -15,6 +15,7 @@ void svr_free(void *block);
 // Test hook: allocation number n (1 = the next one) and every later one fail
 // until svr_test_fail_alloc(0) turns it off.
 void svr_test_fail_alloc(long n);
-long svr_test_alloc_count(); // allocations made since the hook was last set
+bool svr_test_alloc_hooked(); // a failure is set: work stays on one thread, in order
+long svr_test_alloc_count();  // allocations made since the hook was last set
 
 #endif

@@ -12,6 +12,7 @@
 
 #include "core/alloc.h"
 #include "core/file_open.h"
+#include "core/messages.h"
 #include "core/status.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void on_output_message(j_common_ptr cinfo) {
     err->reported = true;
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    fprintf(stderr, "JPEG error in %s: %s\n", err->path, text);
+    svr_error_line("JPEG error in %s: %s", err->path, text);
 }
 
 void on_error_exit(j_common_ptr cinfo) {
@@ -76,7 +77,7 @@ void on_emit_message(j_common_ptr cinfo, int level) {
 void on_progress(j_common_ptr cinfo) {
     if (((j_decompress_ptr)cinfo)->input_scan_number <= kMaxScans) return;
     JpegError *err = error_of(cinfo);
-    if (!err->reported) fprintf(stderr, "JPEG error in %s: too many scans\n", err->path);
+    if (!err->reported) svr_error_line("JPEG error in %s: too many scans", err->path);
     err->reported = true;
     longjmp(err->jump, 1);
 }
@@ -146,9 +147,13 @@ SvrStatus decode(JpegRead *rd, FILE *file, int64_t fileSize, const char *path, S
         cinfo->two_pass_quantize = FALSE;
         cinfo->dither_mode = JDITHER_ORDERED;
     }
+    // Colour comes in the plane's own order and size: the transposing store below then
+    // moves whole pixels.
+    const bool bgrx = bytesPerPixel == 4 && cinfo->out_color_space == JCS_RGB;
+    if (bgrx) cinfo->out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(cinfo);
     const int components = cinfo->output_components;
-    if (components != 1 && components != 3) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
+    if (components != 1 && components != (bgrx ? 4 : 3)) return svr_fail(6202, SVR_ERR_IMAGE_FILE);
 
     const size_t width = cinfo->output_width, height = cinfo->output_height;
     const size_t bpp = (size_t)bytesPerPixel;
@@ -187,10 +192,8 @@ SvrStatus decode(JpegRead *rd, FILE *file, int64_t fileSize, const char *path, S
                 const JSAMPLE *src = band[j] + at;
                 if (bpp == 1) {
                     dst[0] = src[0]; // index, grey level or red
-                } else if (components == 3) {
-                    dst[0] = src[2];
-                    dst[1] = src[1];
-                    dst[2] = src[0];
+                } else if (components == 4) {
+                    memcpy(dst, src, 3);
                     dst[3] = 0;
                 } else {
                     dst[0] = dst[1] = dst[2] = src[0];

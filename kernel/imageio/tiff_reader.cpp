@@ -18,6 +18,7 @@
 
 #include "core/alloc.h"
 #include "core/file_open.h"
+#include "core/messages.h"
 #include "core/status.h"
 
 #include <tiffio.h>
@@ -44,7 +45,7 @@ int on_tiff_error(TIFF *, void *user, const char *module, const char *format, va
     if (messages->errors++ == 0) {
         char text[512];
         vsnprintf(text, sizeof text, format, args);
-        fprintf(stderr, "TIFF error in %s (%s): %s\n", messages->path, module ? module : "", text);
+        svr_error_line("TIFF error in %s (%s): %s", messages->path, module ? module : "", text);
     }
     return 1; // handled: keep the library's global handler quiet
 }

@@ -12,11 +12,13 @@
 // exists.
 #include "assembly.h"
 #include "control_lines.h"
+#include "side_read_ahead.h"
 #include "sphere_build.h"
 
 #include "core/alloc.h"
 #include "core/file_open.h"
 #include "core/panorama.h"
+#include "core/parallel.h"
 #include "core/status.h"
 
 #include <algorithm>
@@ -26,10 +28,14 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int kTopFace = 4, kBottomFace = 5, kFaces = 6;
+// Sides read during a warp: one decoder alone is slower than the warp, and each holds a
+// decoded side in memory.
+constexpr size_t kReadAhead = 2;
 
 struct ReadState {
     SvrPanorama *pano = nullptr;
@@ -51,6 +57,27 @@ struct ReadState {
     int faceCount = 0;
     bool spritesTurned = false; // sprite azimuths moved to the cube's frame
     bool linkElement = false, linkSides = false;
+
+    const std::vector<ControlLine> *lines = nullptr;
+    size_t line = 0;                 // the one being read
+    bool readAhead = false;          // the next sides may be read during a warp
+    SideReadAhead ahead[kReadAhead]; // of line n in slot n % kReadAhead
+    size_t aheadLine[kReadAhead] = {};
+};
+
+// What a line does; the reader's dispatch, also used to tell a side line ahead of time.
+enum class LineRole {
+    MaxAngle,
+    LinkValue,
+    Group, // "begin_sprite", "begin_background"
+    Section,
+    End,
+    Cap,
+    Side,     // with the word "side" and two half-angles
+    BareSide, // a picture and its angle
+    Panorama,
+    Sprite,
+    Other,
 };
 
 std::string resolve(const ReadState &rd, const std::string &name) {
@@ -73,8 +100,13 @@ bool ensure_image(SvrImage **slot) {
     return *slot != nullptr;
 }
 
+SideRequest request_of(const ReadState &rd, const std::string &name) {
+    return {resolve(rd, name), rd.kind, rd.depth, rd.ncolors};
+}
+
 SvrStatus read_image(const ReadState &rd, const std::string &name, SvrImage *img) {
-    return _SvrImageRead(resolve(rd, name).c_str(), 0, img, rd.kind, rd.depth, rd.ncolors);
+    const SideRequest r = request_of(rd, name);
+    return _SvrImageRead(r.path.c_str(), 0, img, r.kind, r.depth, r.ncolors);
 }
 
 // Frees an image's planes, leaving alone a colour map that another record owns.
@@ -180,6 +212,46 @@ SvrStatus faces_to_sides(ReadState &rd) {
     return SVR_OK;
 }
 
+std::string side_name(const ControlLine &line, LineRole role) {
+    if (role == LineRole::BareSide) return line.head;
+    return svr_trimmed(line.head.substr(0, svr_find_side_word(line.head)));
+}
+
+LineRole role_of(const ReadState &rd, const ControlLine &line);
+
+// The pictures of the side lines that follow are read while this side is. Settings
+// that those lines change make the guess miss and the read be dropped.
+void start_read_ahead(ReadState &rd) {
+    if (!rd.readAhead) return;
+    for (size_t n = rd.line + 1; n <= rd.line + kReadAhead && n < rd.lines->size(); ++n) {
+        const ControlLine &next = (*rd.lines)[n];
+        const LineRole role = role_of(rd, next);
+        if (role != LineRole::Side && role != LineRole::BareSide) return;
+        const size_t slot = n % kReadAhead;
+        if (rd.aheadLine[slot] == n && rd.ahead[slot].active) continue;
+        svr_read_ahead_start(rd.ahead[slot], request_of(rd, side_name(next, role)));
+        rd.aheadLine[slot] = n;
+    }
+}
+
+// Into the fresh record rd.temp, from the read ahead when it was of this picture; the
+// sides that follow are read meanwhile.
+SvrStatus read_side(ReadState &rd, const std::string &name) {
+    SvrImage *ahead = nullptr;
+    SvrStatus st = SVR_OK;
+    const size_t slot = rd.line % kReadAhead;
+    const bool taken = rd.aheadLine[slot] == rd.line &&
+                       svr_read_ahead_take(rd.ahead[slot], request_of(rd, name), &ahead, &st);
+    start_read_ahead(rd);
+    if (taken) {
+        svr_image_release_shared(rd.temp, rd.pano->pColorMap, nullptr, nullptr);
+        rd.temp = ahead;
+        return st;
+    }
+    if (!ensure_image(&rd.temp)) return SVR_ERR_MEMORY;
+    return read_image(rd, name, rd.temp);
+}
+
 SvrStatus side_line(ReadState &rd, const std::string &name, double l, double r) {
     if (!(l >= 0 && r >= 0) || !(l + r > 0)) return SVR_ERR_SIDE_ANGLE;
     if (!(l < 180 && r < 180)) return SVR_ERR_SIDE_ANGLE;
@@ -203,8 +275,7 @@ SvrStatus side_line(ReadState &rd, const std::string &name, double l, double r) 
         SvrStatus st = faces_to_sides(rd);
         if (st) return st;
     }
-    if (!ensure_image(&rd.temp)) return SVR_ERR_MEMORY;
-    SvrStatus st = read_image(rd, name, rd.temp);
+    SvrStatus st = read_side(rd, name);
     if (!st) st = warp_side(rd, rd.temp, rd.angleSum, l, r);
     svr_image_release_shared(rd.temp, pano->pColorMap, nullptr, nullptr);
     rd.temp = nullptr;
@@ -374,40 +445,65 @@ SvrStatus panorama_line(ReadState &rd, const ControlLine &line) {
     return SVR_OK;
 }
 
+LineRole role_of(const ReadState &rd, const ControlLine &line) {
+    const std::string &head = line.head, &last = line.last;
+    if (svr_contains(head, "maximum_angle")) return LineRole::MaxAngle;
+    if (svr_contains(head, "link_value")) return LineRole::LinkValue;
+    if (svr_contains(head, "begin_sprite") || svr_contains(head, "begin_background"))
+        return LineRole::Group;
+    if (section_kind(head) >= 0) return LineRole::Section;
+    // A picture's name may contain "end" ("legend.tif"): such a line names a picture.
+    const bool namesImage = svr_names_image(head);
+    if (svr_contains(head, "end") && !namesImage) return LineRole::End;
+    if (svr_contains(last, "top") || svr_contains(last, "bottom")) return LineRole::Cap;
+    if (svr_find_side_word(head) != std::string::npos) return LineRole::Side;
+    if (svr_contains(last, "panorama")) return LineRole::Panorama;
+    if (!namesImage) return LineRole::Other;
+    return rd.outer ? LineRole::BareSide : LineRole::Sprite;
+}
+
 SvrStatus read_line(ReadState &rd, const ControlLine &line) {
     const std::string &head = line.head, &last = line.last;
     read_options(rd, line.text);
-    if (svr_contains(head, "maximum_angle")) {
+    const LineRole role = role_of(rd, line);
+    switch (role) {
+    case LineRole::MaxAngle: {
         double a = svr_real(last.c_str());
         rd.pano->maxAngle = a > 0 && a <= 720 ? (float)a : 0.0f;
         return SVR_OK;
     }
-    if (svr_contains(head, "link_value")) return svr_parse_link_value(rd.pano, line.text);
-    const bool sprites = svr_contains(head, "begin_sprite");
-    if (sprites || svr_contains(head, "begin_background")) {
+    case LineRole::LinkValue:
+        return svr_parse_link_value(rd.pano, line.text);
+    case LineRole::Group:
         if (rd.nesting > 0) return SVR_ERR_MALFORMED;
         ++rd.nesting;
-        rd.outer = !sprites;
+        rd.outer = !svr_contains(head, "begin_sprite");
         return SVR_OK;
-    }
-    const int kind = section_kind(head);
-    if (kind >= 0) return begin_inner(rd, kind);
-    // A picture's name may contain "end" ("legend.tif"): such a line names a picture.
-    const bool namesImage = svr_names_image(head);
-    if (svr_contains(head, "end") && !namesImage) return end_section(rd);
-    if (svr_contains(last, "top") || svr_contains(last, "bottom")) return cap_line(rd, line);
-    const size_t sideAt = svr_find_side_word(head);
-    if (sideAt != std::string::npos) {
+    case LineRole::Section:
+        return begin_inner(rd, section_kind(head));
+    case LineRole::End:
+        return end_section(rd);
+    case LineRole::Cap:
+        return cap_line(rd, line);
+    case LineRole::Side: {
+        const size_t sideAt = svr_find_side_word(head);
         double l = strtod(head.c_str() + sideAt + 5, nullptr);
         double r = strtod(last.c_str(), nullptr);
-        return side_line(rd, svr_trimmed(head.substr(0, sideAt)), l, r);
+        return side_line(rd, side_name(line, role), l, r);
     }
-    if (svr_contains(last, "panorama")) return panorama_line(rd, line);
-    if (!namesImage) return SVR_OK;
-    if (!rd.outer) return sprite_line(rd, line);
-    double a = strtod(last.c_str(), nullptr);
-    if (!(a > 0 && a < 180)) return SVR_ERR_SIDE_ANGLE;
-    return side_line(rd, head, a / 2, a / 2);
+    case LineRole::Panorama:
+        return panorama_line(rd, line);
+    case LineRole::Sprite:
+        return sprite_line(rd, line);
+    case LineRole::BareSide: {
+        double a = strtod(last.c_str(), nullptr);
+        if (!(a > 0 && a < 180)) return SVR_ERR_SIDE_ANGLE;
+        return side_line(rd, side_name(line, role), a / 2, a / 2);
+    }
+    case LineRole::Other:
+        break;
+    }
+    return SVR_OK;
 }
 
 // ---- End of the file ---------------------------------------------------------
@@ -489,14 +585,21 @@ SvrStatus read_control(ReadState &rd, const char *path) {
     if (!file) file = TsvOpenFile(path, "r");
     if (!file) return SVR_ERR_OPEN_CONTROL;
     char buffer[kControlLineChars + 1];
-    SvrStatus st = SVR_OK;
+    std::vector<ControlLine> lines; // all first: a side's warp may read the next one's picture
     ControlLine line;
     // A file that grows while it is read ends where it ended at opening.
-    for (int64_t consumed = 0; !st && consumed < size && fgets(buffer, sizeof buffer, file);) {
+    for (int64_t consumed = 0; consumed < size && fgets(buffer, sizeof buffer, file);) {
         consumed += (int64_t)strlen(buffer);
-        if (svr_split_control_line(buffer, line)) st = read_line(rd, line);
+        if (svr_split_control_line(buffer, line)) lines.push_back(line);
     }
     fclose(file);
+    // The allocation failure hook of the tests counts allocations in their order.
+    rd.readAhead = svr_thread_count() > 1 && !svr_test_alloc_hooked();
+    rd.lines = &lines;
+    SvrStatus st = SVR_OK;
+    for (rd.line = 0; !st && rd.line < lines.size(); ++rd.line) st = read_line(rd, lines[rd.line]);
+    for (SideReadAhead &ahead : rd.ahead) svr_read_ahead_drop(ahead);
+    rd.lines = nullptr;
     if (st) return st;
     if (rd.inInner) return SVR_ERR_MALFORMED;
     return rd.sphere ? finish_sphere(rd) : finish_cylinder(rd);

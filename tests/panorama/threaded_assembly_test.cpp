@@ -1,12 +1,16 @@
 // Assembly on several threads gives the bytes of the sequential assembly (TSV_THREADS=1):
-// the demo project, and a large synthetic side whose rows fall into many bands.
+// the demo project, a large synthetic side whose rows fall into many bands, and projects
+// whose sides are read ahead during the warp (same statuses, same messages in order).
 #include <gtest/gtest.h>
 
 #include "core/alloc.h"
+#include "fixtures.h"
 #include "core/image.h"
 #include "images.h"
 #include "panorama/assembly.h"
 #include "programs.h"
+#include "test_support.h"
+#include "tsvplat_test.h"
 #include "tsv32.h"
 
 #include <cstdlib>
@@ -18,6 +22,7 @@ namespace {
 struct Planes {
     SvrStatus status = 0;
     std::vector<uint8_t> color, depth, link;
+    std::vector<std::string> messages;
 };
 
 std::vector<uint8_t> bytes(const uint8_t *p, size_t n) {
@@ -37,9 +42,12 @@ Planes read_with_threads(const char *threads, const std::string &control) {
     setenv("TSV_THREADS", threads, 1);
     SvrPanorama *pano = nullptr;
     SvrCreatePanorama(&pano, 0);
-    Planes out;
-    out.status = SvrReadControlFile(pano, control.c_str());
-    if (!out.status) out = planes_of(pano);
+    plat_test_clear_messages();
+    const SvrStatus status = SvrReadControlFile(pano, control.c_str());
+    Planes out = status ? Planes{} : planes_of(pano);
+    out.status = status;
+    for (int i = 0; i < plat_test_message_count(); ++i)
+        out.messages.push_back(plat_test_message_text(i));
     SvrDestroyPanorama(pano);
     unsetenv("TSV_THREADS");
     return out;
@@ -79,4 +87,34 @@ TEST(ThreadedAssembly, SameBytesAsSequential) {
     const std::string demo = demo_project() + "/demo.pan";
     expect_same(read_with_threads("1", demo), read_with_threads("7", demo));
     expect_same(warp_with_threads("1"), warp_with_threads("5"));
+}
+
+// Sides after a change of the palette size are read with it; a side read ahead past a
+// failing one shows nothing.
+TEST(ThreadedAssembly, ReadAheadKeepsStatusesAndMessages) {
+    ASSERT_TRUE(write_jpeg(scratch_path("a.jpg"), pattern_picture(300, 200, 3, 256)));
+    ASSERT_TRUE(write_jpeg(scratch_path("b.jpg"), pattern_picture(240, 180, 3, 256)));
+    const struct {
+        const char *sides;
+        bool fails;
+    } cases[] = {
+        {"a.jpg 90\nb.jpg 90\nJpeg8bNumColors=32\nb.jpg 60\na.jpg side=30 60\n", false},
+        {"a.jpg 90\nmissing1.jpg 90\nmissing2.jpg 90\nb.jpg 90\n", true},
+    };
+    for (const auto &c : cases) {
+        const std::string control = scratch_path("ahead.pan");
+        ASSERT_TRUE(write_file(control, std::string("JpegDisplayBits=8\nbegin_background\n"
+                                                    "begin_color\n") +
+                                            c.sides + "end\nend\n"));
+        const Planes one = read_with_threads("1", control), many = read_with_threads("6", control);
+        EXPECT_EQ(one.status, many.status) << c.sides;
+        EXPECT_EQ(one.messages, many.messages) << c.sides;
+        if (c.fails) {
+            EXPECT_NE(one.status, 0);
+            ASSERT_EQ(one.messages.size(), 1u);
+            EXPECT_NE(one.messages[0].find("missing1.jpg"), std::string::npos);
+        } else {
+            expect_same(one, many);
+        }
+    }
 }
