@@ -3,7 +3,6 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -85,21 +84,6 @@ bool ReadDocument(EditorContext *ctx) {
         snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path);
         EnterFolderOf(path);
     }
-}
-
-/* Saves the document as its control file; when the file was written (a new file takes the
- * place of the old one), nothing is left unsaved. */
-void SaveMarkingSaved(EditorContext *ctx, int mode) {
-    std::string before = ctx->controlPath;
-    struct stat old = {};
-    bool existed = stat(ctx->controlPath, &old) == 0;
-    SaveDocument(ctx, mode);
-    struct stat now = {};
-    if (stat(ctx->controlPath, &now) != 0) return;
-    bool written = before != ctx->controlPath || !existed || now.st_ino != old.st_ino ||
-                   now.st_mtim.tv_sec != old.st_mtim.tv_sec ||
-                   now.st_mtim.tv_nsec != old.st_mtim.tv_nsec;
-    if (written) ctx->app.modified = 0;
 }
 
 void Render(EditorContext *ctx) {

@@ -38,7 +38,7 @@ PLAT_API int plat_test_message_count(void);
 /* Title and text of logged box i (0 = oldest); null when out of range. */
 PLAT_API const char *plat_test_message_title(int i);
 PLAT_API const char *plat_test_message_text(int i);
-/* The buttons (PLAT_MB_OK, PLAT_MB_YESNO) and the icon (PLAT_MB_ICON_..., 0: none) of box i;
+/* The buttons (PLAT_MB_OK, PLAT_MB_YESNO, PLAT_MB_YESNOCANCEL) and the icon (PLAT_MB_ICON_..., 0: none) of box i;
  * -1 when out of range. */
 PLAT_API int plat_test_message_buttons(int i);
 PLAT_API int plat_test_message_icon(int i);

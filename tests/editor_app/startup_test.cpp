@@ -343,24 +343,48 @@ TEST_F(EditorTest, UnsavedChangesAreAskedAboutUntilTheDocumentIsSaved) {
     Pump();
     EXPECT_EQ(ctx()->app.modified, 1);
     int boxes = plat_test_message_count();
-    plat_test_push_answer(PLAT_ID_NO); // keep the changes: the editor stays
+    plat_test_push_answer(PLAT_ID_CANCEL); // keep the changes: the editor stays
     plat_test_close(main());
     Pump();
     EXPECT_TRUE(running);
-    EXPECT_EQ(plat_test_message_count(), boxes + 1);
+    ASSERT_EQ(plat_test_message_count(), boxes + 1);
     EXPECT_STREQ(plat_test_message_title(boxes), "TsvEdit");
+    EXPECT_EQ(plat_test_message_buttons(boxes), PLAT_MB_YESNOCANCEL);
+
+    // Yes saves; a save whose file dialog is cancelled keeps the editor and the changes.
+    snprintf(ctx()->controlPath, sizeof ctx()->controlPath, "%s", "");
+    plat_test_push_answer(PLAT_ID_YES);
+    plat_test_push_files(nullptr, 0);
+    plat_test_close(main());
+    Pump();
+    EXPECT_TRUE(running);
+    EXPECT_EQ(ctx()->app.modified, 1);
 
     std::string saved = scratch_path("saved.pan");
     const char *target[] = {saved.c_str()};
+    plat_test_push_answer(PLAT_ID_YES);
     plat_test_push_files(target, 1);
-    ASSERT_TRUE(Choose(CMD_SAVE_AS));
-    ASSERT_EQ(access(saved.c_str(), R_OK), 0);
-    EXPECT_EQ(ctx()->app.modified, 0);
-    boxes = plat_test_message_count();
-    plat_test_close(main()); // nothing to ask now
+    plat_test_close(main()); // saved, then closed
     Pump();
     EXPECT_FALSE(running);
-    EXPECT_EQ(plat_test_message_count(), boxes);
+    ASSERT_EQ(access(saved.c_str(), R_OK), 0);
+    EXPECT_EQ(ctx()->app.modified, 0);
+}
+
+TEST_F(EditorTest, NoDiscardsTheChanges) {
+    ASSERT_TRUE(Start(""));
+    std::string cube = demo_project() + "/cube.pan";
+    const char *answer[] = {cube.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    ctx()->needsRebuild = 1;
+    plat_window_invalidate(main(), nullptr);
+    Pump();
+    ASSERT_EQ(ctx()->app.modified, 1);
+    plat_test_push_answer(PLAT_ID_NO);
+    ASSERT_TRUE(Choose(CMD_NEW));
+    EXPECT_EQ(ctx()->docLoaded, 0);
+    EXPECT_EQ(ctx()->app.modified, 0);
 }
 
 TEST_F(EditorTest, OpeningAProjectEnablesItsCommandsAndShowsItsPanorama) {
