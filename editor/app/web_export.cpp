@@ -49,11 +49,20 @@ void ExportForWeb(EditorContext *ctx) {
         if (written == SVR_ERR_NULL_RECORD) EditorErrorBox("There is no panorama to export.");
         return; /* a file that could not be written is reported already */
     }
-    const char *argv[] = {tool.c_str(), "export", control.c_str(),
-                          "-o",         folder,   ctx->panoramaMode == 1 ? "--sphere" : nullptr,
+    /* The tool runs on after this returns, so a shell waits for it and then removes the
+     * temporary folder; every name reaches it as an argument, never inside the script. */
+    const char *argv[] = {"/bin/sh",
+                          "-c",
+                          "dir=$1; shift; \"$@\"; status=$?; rm -rf -- \"$dir\"; exit $status",
+                          "tsvedit-web-export",
+                          scratch.c_str(),
+                          tool.c_str(),
+                          "export",
+                          control.c_str(),
+                          "-o",
+                          folder,
+                          ctx->panoramaMode == 1 ? "--sphere" : nullptr,
                           nullptr};
-    /* The tool runs on after this returns and nothing tells when it ends, so the temporary
-     * folder stays for the system's cleaning of its temp directory. */
     if (plat_command_start(argv) != 0) {
         EditorErrorBox("Could not start %s.", tool.c_str());
         std::filesystem::remove_all(scratch, ec);

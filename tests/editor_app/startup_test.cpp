@@ -189,27 +189,19 @@ TEST_F(EditorTest, ExportForTheWebShowsTheAssembledDocument) {
     EXPECT_STREQ(plat_test_file_dialog(dialogs, 4), "save");
     EXPECT_EQ(std::string(plat_test_file_dialog(dialogs, 3)), demo_project() + "/photos-web");
     ASSERT_EQ(plat_test_command_count(), 1);
-    std::string tool = plat_test_command_arg(0, 0);
+    // A shell runs the tool and then removes the temporary folder it was given.
+    EXPECT_STREQ(plat_test_command_arg(0, 0), "/bin/sh");
+    EXPECT_STREQ(plat_test_command_arg(0, 1), "-c");
+    const std::string scratch = plat_test_command_arg(0, 4);
+    std::string tool = plat_test_command_arg(0, 5);
     EXPECT_EQ(tool.substr(tool.rfind('/')), "/tsvrender");
     EXPECT_EQ(access(tool.c_str(), X_OK), 0) << tool;
-    const std::string control = plat_test_command_arg(0, 2);
+    const std::string control = plat_test_command_arg(0, 7);
     EXPECT_NE(control, photos); // the assembled panorama, written for the export
+    EXPECT_EQ(control.substr(0, control.rfind('/')), scratch);
     const char *words[] = {"export", control.c_str(), "-o", out.c_str()};
-    for (int k = 0; k < 4; k++) EXPECT_STREQ(plat_test_command_arg(0, k + 1), words[k]);
-    EXPECT_EQ(plat_test_command_arg(0, 5), nullptr);
-
-    // The recorded command, run as it stands, writes the page.
-    std::vector<char *> argv;
-    for (int k = 0; plat_test_command_arg(0, k); k++)
-        argv.push_back(const_cast<char *>(plat_test_command_arg(0, k)));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const char *file : {"/index.html", "/panorama.js", "/assets"})
-        EXPECT_EQ(access((out + file).c_str(), R_OK), 0) << file;
+    for (int k = 0; k < 4; k++) EXPECT_STREQ(plat_test_command_arg(0, k + 6), words[k]);
+    EXPECT_EQ(plat_test_command_arg(0, 10), nullptr);
 
     // The kernel shows the exported panorama as the editor shows the document; the written
     // panorama starts in the middle of the first side, where the kernel's azimuth 0 lies.
@@ -226,9 +218,23 @@ TEST_F(EditorTest, ExportForTheWebShowsTheAssembledDocument) {
     // The control file as saved shows something else.
     EXPECT_GT(DiffersFromKernelRender(photos, azimuth), 1000);
 
+    // The recorded command, run as it stands, writes the page and removes the temporary folder.
+    std::vector<char *> argv;
+    for (int k = 0; plat_test_command_arg(0, k); k++)
+        argv.push_back(const_cast<char *>(plat_test_command_arg(0, k)));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const char *file : {"/index.html", "/panorama.js", "/assets"})
+        EXPECT_EQ(access((out + file).c_str(), R_OK), 0) << file;
+    EXPECT_NE(access(scratch.c_str(), F_OK), 0);
+
     ctx()->app.modified = 0;
     std::error_code ec;
-    std::filesystem::remove_all(control.substr(0, control.rfind('/')), ec);
+    std::filesystem::remove_all(scratch, ec); // left behind only by a failed run
 }
 
 TEST_F(EditorTest, NewClosesTheDocumentsWindowsAndDialogs) {
