@@ -33,9 +33,10 @@
 namespace {
 
 constexpr int kTopFace = 4, kBottomFace = 5, kFaces = 6;
-// Sides read during a warp: one decoder alone is slower than the warp, and each holds a
-// decoded side in memory.
-constexpr size_t kReadAhead = 2;
+// Sides read during a warp, at most: one decoder is several times slower than a warp on
+// every thread, and each holds a decoded side in memory (the panorama's planes are still
+// mostly untouched pages while the first sides are read, so four stay within the peak).
+constexpr size_t kReadAhead = 4;
 
 struct ReadState {
     SvrPanorama *pano = nullptr;
@@ -60,7 +61,7 @@ struct ReadState {
 
     const std::vector<ControlLine> *lines = nullptr;
     size_t line = 0;                 // the one being read
-    bool readAhead = false;          // the next sides may be read during a warp
+    size_t readAhead = 0;            // how many of the next sides are read during a warp
     SideReadAhead ahead[kReadAhead]; // of line n in slot n % kReadAhead
     size_t aheadLine[kReadAhead] = {};
 };
@@ -222,8 +223,7 @@ LineRole role_of(const ReadState &rd, const ControlLine &line);
 // The pictures of the side lines that follow are read while this side is. Settings
 // that those lines change make the guess miss and the read be dropped.
 void start_read_ahead(ReadState &rd) {
-    if (!rd.readAhead) return;
-    for (size_t n = rd.line + 1; n <= rd.line + kReadAhead && n < rd.lines->size(); ++n) {
+    for (size_t n = rd.line + 1; n <= rd.line + rd.readAhead && n < rd.lines->size(); ++n) {
         const ControlLine &next = (*rd.lines)[n];
         const LineRole role = role_of(rd, next);
         if (role != LineRole::Side && role != LineRole::BareSide) return;
@@ -594,7 +594,7 @@ SvrStatus read_control(ReadState &rd, const char *path) {
     }
     fclose(file);
     // The allocation failure hook of the tests counts allocations in their order.
-    rd.readAhead = svr_thread_count() > 1 && !svr_test_alloc_hooked();
+    rd.readAhead = svr_thread_count() > 1 && !svr_test_alloc_hooked() ? kReadAhead : 0;
     rd.lines = &lines;
     SvrStatus st = SVR_OK;
     for (rd.line = 0; !st && rd.line < lines.size(); ++rd.line) st = read_line(rd, lines[rd.line]);
