@@ -78,6 +78,7 @@ enum class LineRole {
     BareSide, // a picture and its angle
     Panorama,
     Sprite,
+    Placeholder, // "(null)": an element without a picture in this section
     Other,
 };
 
@@ -445,6 +446,31 @@ SvrStatus panorama_line(ReadState &rd, const ControlLine &line) {
     return SVR_OK;
 }
 
+// The editor writes "(null)" for an element that has no picture of the section's plane, so
+// that the others keep their places: a side's stand-in still takes its angle, other
+// stand-ins are passed over as before.
+SvrStatus placeholder_line(ReadState &rd, const ControlLine &line) {
+    const std::string &head = line.head, &last = line.last;
+    if (svr_contains(last, "top") || svr_contains(last, "bottom") || svr_contains(last, "panorama"))
+        return SVR_OK;
+    const size_t sideAt = svr_find_side_word(head);
+    double l, r;
+    if (sideAt != std::string::npos) {
+        l = strtod(head.c_str() + sideAt + 5, nullptr);
+        r = strtod(last.c_str(), nullptr);
+    } else {
+        l = r = strtod(last.c_str(), nullptr) / 2;
+    }
+    // A cap's or the panorama's stand-in carries the angle 0: it takes no place.
+    if (!(l >= 0 && r >= 0) || !(l + r > 0) || !(l < 180 && r < 180)) return SVR_OK;
+    if (rd.cubeMode) {
+        SvrStatus st = faces_to_sides(rd);
+        if (st) return st;
+    }
+    rd.angleSum += l + r;
+    return SVR_OK;
+}
+
 LineRole role_of(const ReadState &rd, const ControlLine &line) {
     const std::string &head = line.head, &last = line.last;
     if (svr_contains(head, "maximum_angle")) return LineRole::MaxAngle;
@@ -455,8 +481,12 @@ LineRole role_of(const ReadState &rd, const ControlLine &line) {
     // A picture's name may contain "end" ("legend.tif"): such a line names a picture.
     const bool namesImage = svr_names_image(head);
     if (svr_contains(head, "end") && !namesImage) return LineRole::End;
+    const size_t sideWord = svr_find_side_word(head);
+    if (rd.outer && rd.inInner &&
+        svr_trimmed(sideWord == std::string::npos ? head : head.substr(0, sideWord)) == "(null)")
+        return LineRole::Placeholder;
     if (svr_contains(last, "top") || svr_contains(last, "bottom")) return LineRole::Cap;
-    if (svr_find_side_word(head) != std::string::npos) return LineRole::Side;
+    if (sideWord != std::string::npos) return LineRole::Side;
     if (svr_contains(last, "panorama")) return LineRole::Panorama;
     if (!namesImage) return LineRole::Other;
     return rd.outer ? LineRole::BareSide : LineRole::Sprite;
@@ -495,6 +525,8 @@ SvrStatus read_line(ReadState &rd, const ControlLine &line) {
         return panorama_line(rd, line);
     case LineRole::Sprite:
         return sprite_line(rd, line);
+    case LineRole::Placeholder:
+        return placeholder_line(rd, line);
     case LineRole::BareSide: {
         double a = strtod(last.c_str(), nullptr);
         if (!(a > 0 && a < 180)) return SVR_ERR_SIDE_ANGLE;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/alloc.h"
+#include "images.h"
 #include "project.h"
 #include "tsvplat_test.h"
 
@@ -442,4 +443,33 @@ TEST(ControlFile, AllocationFailuresReleaseEverything) {
         SvrDestroyPanorama(pano);
     }
     EXPECT_GT(failures, 20);
+}
+
+// The editor writes "(null)" for an element without a picture of the section's plane: a side
+// keeps its angle, so the maps after it land where they belong, and a cap or panorama is
+// simply without that plane.
+TEST(ControlFile, NullPlaceholdersKeepTheOtherElementsInPlace) {
+    const std::string colour = "begin_color\n  side.tif 90\n  side.tif 90\n  side.tif 90\n"
+                               "  side.tif 90\n  top.tif top\n  bottom.tif bottom\nend\n";
+    Loaded all, stand_ins;
+    load_text(all, colour + "begin_link\n  link1.tif 90\n  link2.tif 90\n  link3.tif 90\n"
+                            "  link4.tif 90\nend\n");
+    load_text(stand_ins, colour + "begin_link\n  (null) 90\n  link2.tif 90\n  (null) 90\n"
+                                  "  (null) side 45 45\n  (null) top\n  (null) 0\nend\n");
+    ASSERT_EQ(all.status, 0);
+    ASSERT_EQ(stand_ins.status, 0);
+    const SvrImage *a = all.pano->pPanImage, *b = stand_ins.pano->pPanImage;
+    EXPECT_EQ(b->nRows, a->nRows); // not cut to the one side that has a map
+    EXPECT_EQ(stand_ins.pano->maxAngle, all.pano->maxAngle);
+    ASSERT_NE(b->pLink, nullptr);
+    ASSERT_EQ(b->linkRows, a->linkRows);
+    ASSERT_EQ(b->linkRowLength, a->linkRowLength);
+    int second = 0;
+    for (int x = 0; x < a->linkRows; ++x) {
+        const uint8_t want = link_at(a, x, a->linkRowLength / 2) == 2 ? 2 : 0;
+        second += want == 2;
+        ASSERT_EQ(link_at(b, x, b->linkRowLength / 2), want) << "column " << x;
+    }
+    EXPECT_GT(second, a->linkRows / 8);
+    EXPECT_EQ(stand_ins.pano->pTopImage->pLink, nullptr);
 }

@@ -104,6 +104,10 @@ TEST(TsvrenderCheck, ReportsEachFaultAtItsLine) {
         {"short link section",
          kColour + "begin_link\nlink.tif 90\nlink.tif 90\nend\n",
          {{7, "warning", "cover 180 degrees, less than the 360 of the colour sides (line 1)"}}},
+        {"the editor's stand-ins for elements without a link map",
+         kColour + "begin_link\n(null) 90\nlink.tif 90\n(null) 90\n(null) side 45 45\n"
+                   "(null) top\n(null) 0\n(null) panorama\nend\n",
+         {}},
         {"side angle out of range",
          "begin_color\nside.tif 90\nside.tif 180\nend\n",
          {{3, "error", "side angle '180' is not a number of degrees above 0 and below 180"}}},

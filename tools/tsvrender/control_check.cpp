@@ -203,7 +203,7 @@ struct Checker {
             quoted ? " (the quotes are part of the name as the reader takes it: names are "
                      "written without quotes, blanks and all)"
                    : "";
-        if (name.empty()) return true;
+        if (name.empty() || (name == "(null)" && outer && inInner)) return true;
         const std::string path = resolve(name);
         SvrImage img{};
         int32_t frames = 1;
@@ -562,6 +562,11 @@ struct Checker {
             end_section(line);
             return "an 'end'";
         }
+        // The editor's stand-in for an element without a picture of this section's plane.
+        const bool standIn = outer && inInner && head.rfind("(null)", 0) == 0;
+        if (standIn && (contains(lastWord, "top") || contains(lastWord, "bottom") ||
+                        contains(lastWord, "panorama") || number(lastWord) == 0))
+            return "a stand-in for an element without a picture of this plane";
         if (contains(lastWord, "top") || contains(lastWord, "bottom")) {
             in_sprites(line, "a cap line");
             outside_inner(line, "a cap line");
@@ -588,7 +593,7 @@ struct Checker {
             if (kind == SVR_PLANE_COLOR) sawColour = true;
             return "a panoramic picture";
         }
-        if (!namesImage) {
+        if (!namesImage && !standIn) {
             if (first_option(l.text) == std::string::npos && !continued && !unknownOption)
                 ignored(line, l);
             return first_option(l.text) == std::string::npos ? "nothing: it is ignored"
