@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,4 +57,11 @@ CommandLine ParseCommandLine(const char *text) {
     }
     if (!any) line.file = text;
     return line;
+}
+
+CommandLine ParseArguments(int argc, const char *const *argv) {
+    struct stat st;
+    if (argc == 2 && stat(argv[1], &st) == 0 && S_ISREG(st.st_mode))
+        return {EDITOR_DEFAULT_WIDTH, EDITOR_DEFAULT_HEIGHT, argv[1]};
+    return ParseCommandLine(JoinArguments(argc, argv).c_str());
 }

@@ -22,5 +22,9 @@ std::string JoinArguments(int argc, const char *const *argv);
 /* Reads the argument text. A width or height that is missing, not a number or outside
  * EDITOR_MIN_SIZE..EDITOR_MAX_SIZE keeps its default. */
 CommandLine ParseCommandLine(const char *text);
+/* Reads the program's arguments: a single argument that names an existing regular file is
+ * that file whatever its name holds (file managers start the editor so, and a folder such as
+ * "my-holiday" would otherwise read as the option "-h"); anything else is the argument text. */
+CommandLine ParseArguments(int argc, const char *const *argv);
 
 #endif

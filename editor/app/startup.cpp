@@ -145,6 +145,10 @@ void TearDownKernelObjects(EditorContext *ctx) {
 }
 
 int EditorStart(const char *argumentText, int *exitCode) {
+    return EditorStartWith(ParseCommandLine(argumentText), exitCode);
+}
+
+int EditorStartWith(const CommandLine &line, int *exitCode) {
     *exitCode = 0;
     EditorContext *ctx = EditorGetContext();
     if (!ctx) return 0;
@@ -152,7 +156,6 @@ int EditorStart(const char *argumentText, int *exitCode) {
     editor_register_resources();
     if (!RegisterClasses()) return 0;
 
-    CommandLine line = ParseCommandLine(argumentText);
     ctx->app.windowWidth = line.width;
     ctx->app.windowHeight = line.height;
     PlatWindow *main =
@@ -243,9 +246,8 @@ void EditorShutdown(void) {
 }
 
 int EditorMain(int argc, const char *const *argv) {
-    std::string text = JoinArguments(argc, argv);
     int code = 0;
-    if (!EditorStart(text.c_str(), &code)) {
+    if (!EditorStartWith(ParseArguments(argc, argv), &code)) {
         EditorShutdown();
         return code;
     }

@@ -6,6 +6,7 @@
  * main() only calls EditorMain. Tests start the editor in-process with EditorStart, drive the
  * loop with EditorHandleMessage (or their own pump) and end with EditorShutdown. */
 
+#include "app/command_line.h"
 #include "app/document.h"
 #include "tsvplat.h"
 
@@ -27,6 +28,8 @@
 /* Steps 1 to 9 of the start: 1 with the editor running (the main window shown, the file of
  * the command line opened); 0 when it cannot go on, with the exit code in *exitCode. */
 int EditorStart(const char *argumentText, int *exitCode);
+/* The same with the command line read already. */
+int EditorStartWith(const CommandLine &line, int *exitCode);
 /* One turn of the loop for a message taken from the queue: accelerators, translation,
  * dispatch. */
 void EditorHandleMessage(const PlatMessage *msg);

@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,26 @@ TEST(CommandLine, OptionsAnywhereInTheLine) {
     }
     const char *argv[] = {"TsvEdit", "-w", "640", "my", "file.pan"};
     EXPECT_EQ(JoinArguments(5, argv), "-w 640 my file.pan");
+}
+
+// What a file manager starts: one argument, an existing file, whatever its folder is called.
+TEST(CommandLine, OneExistingFileIsThatFile) {
+    const std::string folder = scratch_path("my-holiday -w 800");
+    mkdir(folder.c_str(), 0755);
+    const std::string file = folder + "/sky-f.pan";
+    write_file(file, "");
+    const char *one[] = {"TsvEdit", file.c_str()};
+    CommandLine line = ParseArguments(2, one);
+    EXPECT_EQ(line.file, file);
+    EXPECT_EQ(line.width, EDITOR_DEFAULT_WIDTH);
+    // Anything else is the argument text: a missing file, a folder, several words.
+    const std::string missing = folder + "/gone.pan";
+    const char *absent[] = {"TsvEdit", missing.c_str()};
+    EXPECT_EQ(ParseArguments(2, absent).width, 800);
+    const char *dir[] = {"TsvEdit", folder.c_str()};
+    EXPECT_EQ(ParseArguments(2, dir).file, "");
+    const char *words[] = {"TsvEdit", "-w", "640", file.c_str()};
+    EXPECT_EQ(ParseArguments(4, words).width, 640);
 }
 
 TEST_F(EditorTest, StartsWithTheStartTextAndOnlyDocumentFreeCommands) {
