@@ -6,12 +6,13 @@
 #   scripts/install-deps.sh --bench  also OpenCV, the benchmarks' comparison
 set -euo pipefail
 
-# The platform core draws with cairo and pango; GTK is only for its gtk backend module.
+# The platform core draws with cairo and pango; GTK is only for its gtk backend module;
+# go-md2man makes the manual pages that an install carries.
 packages=(cmake make g++ pkg-config
           libtiff-dev libjpeg-dev libpng-dev libcairo2-dev libpango1.0-dev libglib2.0-dev
-          libgtk-3-dev libgif-dev alsa-utils)
+          libgtk-3-dev libgif-dev alsa-utils go-md2man)
 test_packages=(clang libgtest-dev libgmock-dev libbenchmark-dev libgdk-pixbuf-2.0-dev
-               xvfb xauth x11-utils imagemagick xdotool xclip go-md2man desktop-file-utils man-db
+               xvfb xauth x11-utils imagemagick xdotool xclip desktop-file-utils man-db
                chromium)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
