@@ -141,7 +141,7 @@ std::string HelpTopicOfCommand(int command) {
 
 void HelpContents(EditorContext *ctx) {
     (void)ctx;
-    if (!Open("index.html")) fputs("MainWndProc: OnHelpFinder failed.\n", stderr);
+    if (!Open("index.html")) plat_debug_print("MainWndProc: OnHelpFinder failed.");
 }
 
 const char *PageOfWindow(const EditorContext *ctx, const PlatWindow *window) {
@@ -158,10 +158,10 @@ void HelpOnTask(EditorContext *ctx) {
                              ? ctx->app.keyWindow
                              : plat_window_active();
     ctx->app.keyWindow = nullptr;
-    if (!Open(PageOfWindow(ctx, window))) fputs("MainWndProc: OnHelp failed.\n", stderr);
+    if (!Open(PageOfWindow(ctx, window))) plat_debug_print("MainWndProc: OnHelp failed.");
 }
 
 void HelpForCommand(EditorContext *ctx, int command) {
     (void)ctx;
-    if (!Open(HelpTopicOfCommand(command))) fputs("MainWndProc: OnContextHelp failed.\n", stderr);
+    if (!Open(HelpTopicOfCommand(command))) plat_debug_print("MainWndProc: OnContextHelp failed.");
 }

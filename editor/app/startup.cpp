@@ -192,7 +192,7 @@ int EditorStartWith(const CommandLine &line, int *exitCode) {
     LoadCursors(ctx);
 
     plat_window_activate(main);
-    plat_window_show(main, 1);
+    plat_window_show_state(main, plat_start_show_state());
     plat_window_update(main);
 
     if (!line.file.empty()) {

@@ -398,6 +398,17 @@ TEST_F(EditorTest, UnsavedChangesAreAskedAboutUntilTheDocumentIsSaved) {
     EXPECT_EQ(ctx()->app.modified, 0);
 }
 
+TEST_F(EditorTest, TheMainWindowOpensInTheStartShowState) {
+    setenv("TSV_SHOW_STATE", "maximized", 1);
+    const bool started = Start("");
+    unsetenv("TSV_SHOW_STATE");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(plat_window_state(main()), PLAT_SHOW_MAXIMIZED);
+    EXPECT_TRUE(plat_window_visible(main()));
+    PlatRect r = plat_window_rect(main());
+    EXPECT_EQ(r.right - r.left, plat_metric(PLAT_METRIC_SCREEN_WIDTH));
+}
+
 TEST_F(EditorTest, NoDiscardsTheChanges) {
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan";
