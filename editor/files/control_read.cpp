@@ -15,6 +15,8 @@
 
 #include "panorama/control_lines.h"
 
+#include "tsvplat.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -439,20 +441,27 @@ SvrStatus ReadControlFile(EditorContext *ctx, SvrPanorama *handle, const char *p
     return st;
 }
 
-void AskControlFile(EditorContext *, char *path) {
+bool AskControlFile(EditorContext *, char *path) {
     char chosen[EDITOR_PATH_SIZE];
-    if (!files_ask_open(nullptr, nullptr, nullptr, "*.PAN", chosen, sizeof chosen)) exit(-1);
+    if (!files_ask_open(nullptr, nullptr, nullptr, "*.PAN", chosen, sizeof chosen)) return false;
     snprintf(path, EDITOR_PATH_SIZE, "%s", chosen);
+    return true;
 }
 
 SvrStatus ReadControlFileRetry(EditorContext *ctx, SvrPanorama *pano, char *path,
                                ImageEntry *images, int32_t *count) {
-    if (!path[0]) AskControlFile(ctx, path);
+    if (!path[0] && !AskControlFile(ctx, path)) return READ_CANCELLED;
     for (;;) {
         SvrStatus st = ReadControlFile(ctx, pano, path, images, count);
         if (!st) return st;
-        EditorErrorBox("Could not read control file, status=%d\n%s: %s\n", st, path,
-                       read_failure_reason(st));
-        AskControlFile(ctx, path);
+        // The box holds 255 characters: a long path gives up its start, never the reason.
+        char head[64];
+        snprintf(head, sizeof head, "Could not read control file, status=%d\n", st);
+        const char *reason = read_failure_reason(st);
+        const size_t room = PLAT_MESSAGE_MAX - strlen(head) - strlen(reason) - 3;
+        std::string shown = path;
+        if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+        EditorErrorBox("%s%s: %s\n", head, shown.c_str(), reason);
+        if (!AskControlFile(ctx, path)) return READ_CANCELLED;
     }
 }
