@@ -50,18 +50,7 @@ struct Reader {
 };
 
 std::string resolve(const Reader &rd, const std::string &name) {
-    const std::string lower = svr_lower_case(name);
-    std::string candidates[4];
-    int n = 0;
-    if (!name.empty() && name[0] != '/' && !rd.folder.empty()) {
-        candidates[n++] = rd.folder + lower;
-        candidates[n++] = rd.folder + name;
-    }
-    candidates[n++] = lower;
-    candidates[n++] = name;
-    for (int i = 0; i < n; ++i)
-        if (access(candidates[i].c_str(), F_OK) == 0) return candidates[i];
-    return candidates[1];
+    return files_resolve(rd.folder, name);
 }
 
 // The record seen with only the plane just read, for the slot store.
@@ -359,8 +348,7 @@ SvrStatus read_file(Reader &rd, const char *path) {
     pano->validHeight = 30000;
     if (!is_control_file(path))
         return _SvrImageRead(path, 0, pano->pPanImage, PLANE_COLOR, rd.depth, rd.ncolors);
-    const char *slash = strrchr(path, '/');
-    if (slash) rd.folder.assign(path, (size_t)(slash - path) + 1);
+    rd.folder = files_folder_of(path);
     rd.fileName = files_base_name(path);
     return read_lines(rd, path);
 }

@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/resources.h"
+#include "files/file_dialogs.h"
 #include "editor_fixture.h"
 #include "pictures.h"
 #include "test_support.h"
@@ -61,15 +62,30 @@ class LinkActions : public EditorTest {
     }
 };
 
-TEST_F(LinkActions, SoundsPlayTheirSoundWord) {
+TEST_F(LinkActions, SoundsPlayTheirSoundWordFromTheControlFilesFolder) {
     ASSERT_TRUE(Start(""));
-    for (const char *value : {"ding.wav", "sky.pan ding.wav"}) {
+    const std::string beside = scratch_path("links") + "/ding.wav";
+    // An import from another folder makes that folder the current directory.
+    const std::string elsewhere = scratch_path("elsewhere");
+    mkdir(elsewhere.c_str(), 0755);
+    write_rgb_tiff(elsewhere + "/top.tif", 40, 40, 3);
+    write_file(elsewhere + "/ding.wav", "RIFF");
+    for (const char *value : {"ding.wav", "sky.pan ding.wav", "DING.WAV"}) {
         SCOPED_TRACE(value);
         Open(value);
-        int before = plat_test_sound_count();
-        DoubleClick();
-        ASSERT_EQ(plat_test_sound_count(), before + 1);
-        EXPECT_STREQ(plat_test_sound(before), "ding.wav");
+        for (bool moved : {false, true}) {
+            if (moved) {
+                const std::string top = elsewhere + "/top.tif";
+                const char *answer[] = {top.c_str()};
+                plat_test_push_files(answer, 1);
+                ASSERT_TRUE(Choose(CMD_IMPORT_TOP));
+                ASSERT_EQ(files_current_folder(), elsewhere);
+            }
+            int before = plat_test_sound_count();
+            DoubleClick();
+            ASSERT_EQ(plat_test_sound_count(), before + 1);
+            EXPECT_EQ(plat_test_sound(before), beside);
+        }
     }
 }
 
