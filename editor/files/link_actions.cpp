@@ -135,7 +135,14 @@ void run_command(EditorContext *ctx, const char *value, const char *command) {
     }
     std::string text = "Do you want to do this?\n(" + words + ")";
     if (!outside.empty()) text += "\nOutside the control file's folder: " + outside;
-    if (text.size() > PLAT_MESSAGE_MAX) text.resize(PLAT_MESSAGE_MAX);
+    // A question cut to fit the box would hide words that run: such a command is not run.
+    if (text.size() > PLAT_MESSAGE_MAX) {
+        EditorWarningBox("The command of this hot area is not run: its %d words are too many to "
+                         "be shown in full before it runs.\n",
+                         n);
+        plat_command_free(argv);
+        return;
+    }
     const char *title = looks_dangerous(value) ? "Potentially dangerous operation detected!"
                                                : "Run a command of this panorama?";
     if (plat_message_box(text.c_str(), title, PLAT_MB_YESNO) == PLAT_ID_YES) {

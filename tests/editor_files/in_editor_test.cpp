@@ -125,6 +125,42 @@ TEST_F(LinkActions, CommandsRunOnlyAfterYesWithTheWordsShown) {
     }
 }
 
+TEST_F(LinkActions, ACommandWhoseWordsDoNotAllFitTheQuestionIsNotRun) {
+    ASSERT_TRUE(Start(""));
+    std::string many = "@EXTERNAL echo";
+    for (int i = 0; i < 60; ++i) many += " w";
+    struct Case {
+        std::string value;
+        bool asked;
+    } cases[] = {
+        // The question "Do you want to do this?\n(\"echo\" \"a...a\")": 255 characters, then 256.
+        {"@EXTERNAL echo " + std::string(220, 'a'), true},
+        {"@EXTERNAL echo " + std::string(221, 'a'), false},
+        {many, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Open(c.value);
+        const int before = plat_test_command_count();
+        plat_test_push_answer(PLAT_ID_YES);
+        DoubleClick();
+        ASSERT_EQ(plat_test_message_count(), 1);
+        const std::string text = plat_test_message_text(0);
+        if (c.asked) {
+            EXPECT_STREQ(plat_test_message_title(0), "Run a command of this panorama?");
+            const std::string last = c.value.substr(c.value.rfind(' ') + 1);
+            EXPECT_EQ(text.size(), (size_t)PLAT_MESSAGE_MAX);
+            EXPECT_EQ(text.substr(text.size() - last.size() - 2), last + "\")") << text;
+            ASSERT_EQ(plat_test_command_count(), before + 1);
+            EXPECT_EQ(plat_test_command_arg(before, 1), last);
+        } else {
+            EXPECT_STREQ(plat_test_message_title(0), "Tessaview Warning");
+            EXPECT_NE(text.find("is not run"), std::string::npos) << text;
+            EXPECT_EQ(plat_test_command_count(), before);
+        }
+    }
+}
+
 TEST_F(LinkActions, SpriteClausesChangeTheNamedSprite) {
     ASSERT_TRUE(Start(""));
     struct Case {
