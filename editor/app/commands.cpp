@@ -67,25 +67,6 @@ void EnterFolderOf(const char *path) {
     if (chdir(folder.c_str()) != 0) return; // the reader reports a file it cannot open
 }
 
-/* Reads controlPath into the model. A file that cannot be read is reported and another one
- * asked for; cancelling leaves the empty document (the editor goes on). */
-bool ReadDocument(EditorContext *ctx) {
-    for (;;) {
-        ctx->nImages = 0;
-        SvrStatus status =
-            ReadControlFile(ctx, ctx->hPanorama, ctx->controlPath, ctx->images, &ctx->nImages);
-        if (status == 0) return true;
-        EditorErrorBox("Could not read control file, status=%d\n%.200s", status, ctx->controlPath);
-        char path[EDITOR_PATH_SIZE] = "*.PAN";
-        PlatFileDialog dialog = {ctx->hMain,         nullptr, nullptr, nullptr,
-                                 PLAT_FD_MUST_EXIST, path,    255};
-        if (plat_file_open(&dialog) != 1) return false;
-        MakeAbsolute(path, sizeof path);
-        snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path);
-        EnterFolderOf(path);
-    }
-}
-
 void Render(EditorContext *ctx) {
     if (!ctx->docLoaded) return;
     RenderViews(ctx);
@@ -275,8 +256,8 @@ bool OpenMainOutput(EditorContext *ctx) {
     return true;
 }
 
-void LoadDocument(EditorContext *ctx, int32_t mode) {
-    if (!ctx->pDspyInfo || !ctx->pPanWin) return;
+bool LoadDocument(EditorContext *ctx, int32_t mode) {
+    if (!ctx->pDspyInfo || !ctx->pPanWin) return true;
     MakeAbsolute(ctx->controlPath, sizeof ctx->controlPath);
     BusyCursor(ctx, 1);
     FreeImageRecord(&ctx->pProjImage);
@@ -289,15 +270,24 @@ void LoadDocument(EditorContext *ctx, int32_t mode) {
     if (status) {
         EditorErrorBox("Could not create a panorama, status=%d\n", status);
         BusyCursor(ctx, 0);
-        return;
+        return true;
     }
     EnterFolderOf(ctx->controlPath);
     SvrPromote24(ctx->hPanorama, ctx->pDspyInfo->displayBits != 8 ? 1 : 0);
-    if (!ReadDocument(ctx)) {
+    ctx->nImages = 0;
+    status =
+        ReadControlFileRetry(ctx, ctx->hPanorama, ctx->controlPath, ctx->images, &ctx->nImages);
+    if (status == READ_CANCELLED) {
+        // The empty document must not be saved over the file that failed.
+        ctx->controlPath[0] = '\0';
         BusyCursor(ctx, 0);
-        return;
+        return false;
     }
+    // Another file may have been chosen: its folder is the document's.
+    MakeAbsolute(ctx->controlPath, sizeof ctx->controlPath);
+    EnterFolderOf(ctx->controlPath);
     ShowDocument(ctx);
+    return true;
 }
 
 void ShowDocument(EditorContext *ctx) {

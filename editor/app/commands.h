@@ -13,8 +13,10 @@ void EditorCommand(EditorContext *ctx, int command);
 void NewDocument(EditorContext *ctx);
 /* Asks for a control file and opens it; cancelling does nothing. */
 void OpenDocument(EditorContext *ctx);
-/* Opens controlPath into the model and shows it. */
-void LoadDocument(EditorContext *ctx, int32_t mode);
+/* Opens controlPath into the model and shows it. A file that cannot be read is reported and
+ * another one asked for; false when the user cancelled that dialog, which leaves the empty
+ * document (the caller decides whether that ends the program). */
+bool LoadDocument(EditorContext *ctx, int32_t mode);
 /* The second half of the load, once the model and the kernel panorama hold the file: sprite
  * and presence flags, the panorama's palette and a new projected image, the menus, the
  * rebuild, a view that is not zoomed in too far, and the first frame. */

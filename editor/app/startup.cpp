@@ -200,7 +200,12 @@ int EditorStartWith(const CommandLine &line, int *exitCode) {
             EditorErrorBox("File name too long: %s", line.file.c_str());
         } else {
             snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", line.file.c_str());
-            LoadDocument(ctx, ctx->panoramaMode);
+            /* The file named at start is what the program was started for: without it (the
+             * dialog asking for another one cancelled) the program ends. */
+            if (!LoadDocument(ctx, ctx->panoramaMode)) {
+                *exitCode = -1;
+                return 0;
+            }
         }
     }
     return 1;

@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/menu_state.h"
+#include "app/message_box.h"
 #include "app/resources.h"
 #include "app/sprite_drawing.h"
 #include "app/stereo.h"
@@ -143,10 +144,16 @@ void SetSpritesActive(EditorContext *ctx, int active) {
 
 /* The side under a window point becomes the current image. */
 void SelectSideAt(EditorContext *ctx, int x, int y) {
-    SvrView pick = {};
-    if (SvrViewFromXY(ctx->hView, ctx->pDspyInfo, x, y, &pick) != 0) return;
+    SvrView *pick = nullptr;
+    if (SvrCreateView(&pick) != 0) {
+        EditorErrorBox("AArrgghh!  Could not create pick view handle.\n");
+        return;
+    }
     float angles[4];
-    SvrGetViewAngles(&pick, angles);
+    const bool aimed = SvrViewFromXY(ctx->hView, ctx->pDspyInfo, x, y, pick) == 0;
+    if (aimed) SvrGetViewAngles(pick, angles);
+    SvrDestroyView(pick);
+    if (!aimed) return;
     double sum = 0;
     for (int i = 0; i < ctx->nImages; i++) {
         if (ctx->images[i].type != ELEM_SIDE) continue;

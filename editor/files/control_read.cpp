@@ -15,6 +15,8 @@
 
 #include "panorama/control_lines.h"
 
+#include "tsvplat.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -48,18 +50,7 @@ struct Reader {
 };
 
 std::string resolve(const Reader &rd, const std::string &name) {
-    const std::string lower = svr_lower_case(name);
-    std::string candidates[4];
-    int n = 0;
-    if (!name.empty() && name[0] != '/' && !rd.folder.empty()) {
-        candidates[n++] = rd.folder + lower;
-        candidates[n++] = rd.folder + name;
-    }
-    candidates[n++] = lower;
-    candidates[n++] = name;
-    for (int i = 0; i < n; ++i)
-        if (access(candidates[i].c_str(), F_OK) == 0) return candidates[i];
-    return candidates[1];
+    return files_resolve(rd.folder, name);
 }
 
 // The record seen with only the plane just read, for the slot store.
@@ -357,8 +348,7 @@ SvrStatus read_file(Reader &rd, const char *path) {
     pano->validHeight = 30000;
     if (!is_control_file(path))
         return _SvrImageRead(path, 0, pano->pPanImage, PLANE_COLOR, rd.depth, rd.ncolors);
-    const char *slash = strrchr(path, '/');
-    if (slash) rd.folder.assign(path, (size_t)(slash - path) + 1);
+    rd.folder = files_folder_of(path);
     rd.fileName = files_base_name(path);
     return read_lines(rd, path);
 }
@@ -439,20 +429,27 @@ SvrStatus ReadControlFile(EditorContext *ctx, SvrPanorama *handle, const char *p
     return st;
 }
 
-void AskControlFile(EditorContext *, char *path) {
+bool AskControlFile(EditorContext *, char *path) {
     char chosen[EDITOR_PATH_SIZE];
-    if (!files_ask_open(nullptr, nullptr, nullptr, "*.PAN", chosen, sizeof chosen)) exit(-1);
+    if (!files_ask_open(nullptr, nullptr, nullptr, "*.PAN", chosen, sizeof chosen)) return false;
     snprintf(path, EDITOR_PATH_SIZE, "%s", chosen);
+    return true;
 }
 
 SvrStatus ReadControlFileRetry(EditorContext *ctx, SvrPanorama *pano, char *path,
                                ImageEntry *images, int32_t *count) {
-    if (!path[0]) AskControlFile(ctx, path);
+    if (!path[0] && !AskControlFile(ctx, path)) return READ_CANCELLED;
     for (;;) {
         SvrStatus st = ReadControlFile(ctx, pano, path, images, count);
         if (!st) return st;
-        EditorErrorBox("Could not read control file, status=%d\n%s: %s\n", st, path,
-                       read_failure_reason(st));
-        AskControlFile(ctx, path);
+        // The box holds 255 characters: a long path gives up its start, never the reason.
+        char head[64];
+        snprintf(head, sizeof head, "Could not read control file, status=%d\n", st);
+        const char *reason = read_failure_reason(st);
+        const size_t room = PLAT_MESSAGE_MAX - strlen(head) - strlen(reason) - 3;
+        std::string shown = path;
+        if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+        EditorErrorBox("%s%s: %s\n", head, shown.c_str(), reason);
+        if (!AskControlFile(ctx, path)) return READ_CANCELLED;
     }
 }

@@ -26,6 +26,7 @@ enum {
     READ_PLANE_MISMATCH = 263692,  // a depth plane of another size than its colour plane
     READ_BAD_LINK_ID = 1280267,    // the link parser's status
     READ_ASYMMETRIC_SIDE = 259337, // a "side" line, which the model cannot hold
+    READ_CANCELLED = -1,           // no file: the dialog that asked for one was cancelled
 };
 
 // What a status of the reader means, for the message that reports it.
@@ -39,12 +40,13 @@ SvrStatus ReadControlFile(EditorContext *ctx, SvrPanorama *pano, const char *pat
                           ImageEntry *images, int32_t *count);
 
 // Asks for a control file (open dialog, file field "*.PAN", existing files only) into
-// `path` (EDITOR_PATH_SIZE bytes). Cancelling ends the program with exit code -1.
-void AskControlFile(EditorContext *ctx, char *path);
+// `path` (EDITOR_PATH_SIZE bytes); false, with `path` unchanged, when cancelled.
+bool AskControlFile(EditorContext *ctx, char *path);
 
 // Reads `path` (EDITOR_PATH_SIZE bytes; asked for when empty), and while the read fails
 // says so ("Could not read control file, status=%d\n" with the file and the reason) and asks for
-// another file, which then stands in `path`. Returns the status of the read that succeeded: 0.
+// another file, which then stands in `path`. Returns 0 once a file was read, READ_CANCELLED
+// when the user cancelled a dialog (the caller decides what that ends: at start the program).
 SvrStatus ReadControlFileRetry(EditorContext *ctx, SvrPanorama *pano, char *path,
                                ImageEntry *images, int32_t *count);
 

@@ -1,5 +1,6 @@
 #include "files/file_dialogs.h"
 
+#include "panorama/control_lines.h"
 #include "tsvplat.h"
 
 #include <cstdio>
@@ -59,6 +60,26 @@ std::string files_name_here(const std::string &path) {
         path.find('/', folder.size() + 1) == std::string::npos)
         return path.substr(folder.size() + 1);
     return path;
+}
+
+std::string files_folder_of(const char *path) {
+    const char *slash = path ? strrchr(path, '/') : nullptr;
+    return slash ? std::string(path, (size_t)(slash - path) + 1) : std::string();
+}
+
+std::string files_resolve(const std::string &folder, const std::string &name) {
+    const std::string lower = svr_lower_case(name);
+    std::string candidates[4];
+    int n = 0;
+    if (!name.empty() && name[0] != '/' && !folder.empty()) {
+        candidates[n++] = folder + lower;
+        candidates[n++] = folder + name;
+    }
+    candidates[n++] = lower;
+    candidates[n++] = name;
+    for (int i = 0; i < n; ++i)
+        if (access(candidates[i].c_str(), F_OK) == 0) return candidates[i];
+    return candidates[1];
 }
 
 void files_enter_folder(const char *path) {

@@ -27,6 +27,15 @@ std::string files_current_folder();
 // a picture beside it, else the whole path (a picture saved elsewhere stays where it is).
 std::string files_name_here(const std::string &path);
 
+// The folder of `path` with its slash; empty for a bare name.
+std::string files_folder_of(const char *path);
+
+// Where a name that a control file gives is found: a relative name in `folder` (the control
+// file's, from files_folder_of) in small letters or as written, else in the current directory;
+// the first that exists, else the name as written in `folder`. Pictures and the files of link
+// actions alike, so that they do not depend on where the current directory has moved.
+std::string files_resolve(const std::string &folder, const std::string &name);
+
 // Makes the folder of `path` the current directory (nothing for a bare name).
 void files_enter_folder(const char *path);
 

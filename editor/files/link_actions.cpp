@@ -135,7 +135,14 @@ void run_command(EditorContext *ctx, const char *value, const char *command) {
     }
     std::string text = "Do you want to do this?\n(" + words + ")";
     if (!outside.empty()) text += "\nOutside the control file's folder: " + outside;
-    if (text.size() > PLAT_MESSAGE_MAX) text.resize(PLAT_MESSAGE_MAX);
+    // A question cut to fit the box would hide words that run: such a command is not run.
+    if (text.size() > PLAT_MESSAGE_MAX) {
+        EditorWarningBox("The command of this hot area is not run: its %d words are too many to "
+                         "be shown in full before it runs.\n",
+                         n);
+        plat_command_free(argv);
+        return;
+    }
     const char *title = looks_dangerous(value) ? "Potentially dangerous operation detected!"
                                                : "Run a command of this panorama?";
     if (plat_message_box(text.c_str(), title, PLAT_MB_YESNO) == PLAT_ID_YES) {
@@ -146,11 +153,14 @@ void run_command(EditorContext *ctx, const char *value, const char *command) {
     plat_command_free(argv);
 }
 
-// The sound word of the value ("ding.wav" of "sky.pan ding.wav"), not the whole value.
-void play_sound(const char *value) {
+// The sound word of the value ("ding.wav" of "sky.pan ding.wav"), not the whole value, found
+// beside the control file as its pictures are: Save As, Import and the dialogs move the
+// current directory elsewhere.
+void play_sound(const EditorContext *ctx, const char *value) {
     LinkRecord link{};
     DecodeLinkText(&link, value);
-    if (link.audioFile) plat_sound_play(link.audioFile);
+    if (link.audioFile)
+        plat_sound_play(files_resolve(files_folder_of(ctx->controlPath), link.audioFile).c_str());
     ResetLinkRecord(&link);
 }
 
@@ -178,7 +188,7 @@ int LinkDoubleClick(EditorContext *ctx, int x, int y, SvrView *view, SvrWindow *
         if (*command == ' ') ++command;
         run_command(ctx, value, command);
     } else if (contains(value, ".wav") || contains(value, ".WAV")) {
-        play_sound(value);
+        play_sound(ctx, value);
     } else {
         result = 1; // a control file, a page or music: the editor stays where it is
     }

@@ -4,7 +4,8 @@
 //
 // Commands ("@EXTERNAL") come from control files that people download and share: each is
 // shown with the exact words it will run and starts only after Yes, as an argument vector
-// without a shell, in the control file's folder.
+// without a shell, in the control file's folder; one whose words do not all fit the question
+// is not run.
 #ifndef FILES_LINK_ACTIONS_H
 #define FILES_LINK_ACTIONS_H
 

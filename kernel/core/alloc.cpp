@@ -1,6 +1,8 @@
 // Allocation with a failure hook for tests.
 #include "alloc.h"
 
+#include "tsvplat_test.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +14,8 @@ static std::atomic<long> g_count;
 static bool should_fail() {
     const long n = ++g_count;
     const long at = g_fail_at;
-    return at > 0 && n >= at;
+    // The platform's test API refuses one block on request, for tests of a whole program.
+    return (at > 0 && n >= at) || plat_test_take_failure(PLAT_TEST_FAIL_ALLOC);
 }
 
 void *svr_calloc(size_t count, size_t size) {

@@ -1,7 +1,8 @@
 // The kernel's one allocator. Records crossing the interface are calloc'd and freed
 // with free, so host and kernel can release each other's blocks.
 //
-// Tests can make the n-th allocation fail to reach the out-of-memory paths.
+// Tests can make the n-th allocation fail to reach the out-of-memory paths; tests of a
+// whole program refuse the next one through the platform (PLAT_TEST_FAIL_ALLOC).
 #ifndef KERNEL_ALLOC_H
 #define KERNEL_ALLOC_H
 

@@ -1,6 +1,8 @@
 // The test API's readers of the shared model and the reset between tests.
 #include "platform_internal.h"
 
+#include <atomic>
+
 const uint32_t *plat_test_framebuffer(PlatWindow *window, int *width, int *height, int *stride) {
     return plat_window_pixels(window, width, height, stride);
 }
@@ -12,16 +14,20 @@ uint32_t plat_test_pixel(PlatWindow *window, int x, int y) {
     return fb[(size_t)y * stride + x] & 0xFFFFFF;
 }
 
-static int g_failures; // PLAT_TEST_FAIL_... still to come
+// PLAT_TEST_FAIL_... still to come; the kernel asks from its reading threads too.
+static std::atomic<int> g_failures;
 
 void plat_test_fail_next(int what) {
     g_failures |= what;
 }
 
 bool plat_test_failure_due(int what) {
-    if (!(g_failures & what)) return false;
-    g_failures &= ~what;
-    return true;
+    if (!(g_failures.load(std::memory_order_relaxed) & what)) return false;
+    return (g_failures.fetch_and(~what) & what) != 0;
+}
+
+int plat_test_take_failure(int what) {
+    return plat_test_failure_due(what) ? 1 : 0;
 }
 
 void plat_test_reset(void) {

@@ -38,8 +38,8 @@ PLAT_API int plat_test_message_count(void);
 /* Title and text of logged box i (0 = oldest); null when out of range. */
 PLAT_API const char *plat_test_message_title(int i);
 PLAT_API const char *plat_test_message_text(int i);
-/* The buttons (PLAT_MB_OK, PLAT_MB_YESNO, PLAT_MB_YESNOCANCEL) and the icon (PLAT_MB_ICON_..., 0: none) of box i;
- * -1 when out of range. */
+/* The buttons (PLAT_MB_OK, PLAT_MB_YESNO, PLAT_MB_YESNOCANCEL) and the icon (PLAT_MB_ICON_..., 0:
+ * none) of box i; -1 when out of range. */
 PLAT_API int plat_test_message_buttons(int i);
 PLAT_API int plat_test_message_icon(int i);
 PLAT_API void plat_test_clear_messages(void); /* clears the log and the script */
@@ -128,9 +128,13 @@ PLAT_API uint32_t plat_test_timer(int i, PlatWindow **window, int *id);
 
 enum {
     PLAT_TEST_FAIL_WINDOW = 1, /* the next plat_window_create or plat_dialog_create returns null */
-    PLAT_TEST_FAIL_TIMER = 2   /* the next plat_timer_set returns 0 */
+    PLAT_TEST_FAIL_TIMER = 2,  /* the next plat_timer_set returns 0 */
+    PLAT_TEST_FAIL_ALLOC = 4   /* the next block the kernel allocates is refused (null) */
 };
 PLAT_API void plat_test_fail_next(int what); /* or-ed PLAT_TEST_FAIL_...; each fails once */
+/* For the layers that fail on request as well (the kernel's allocator): 1 when a failure of
+ * this kind is due, which is then used up. Safe on any thread. */
+PLAT_API int plat_test_take_failure(int what);
 
 /* ---- Reset ------------------------------------------------------------- */
 

@@ -329,21 +329,32 @@ TEST_F(EditorTest, ImportingSidesStartsADocumentInTheOrderTheDialogLists) {
     EXPECT_EQ(ctx()->nImages, 4);
 }
 
-TEST_F(EditorTest, AControlFileThatCannotBeReadLeavesAnEmptyDocument) {
-    ASSERT_TRUE(Start("-f /nonexistent/folder/none.pan"));
-    EXPECT_TRUE(running);
-    bool said = false;
-    for (int i = 0; i < plat_test_message_count(); i++)
-        said |= strcmp(plat_test_message_title(i), "Tessaview Fatal Error") == 0 &&
-                strncmp(plat_test_message_text(i), "Could not read control file, status=", 36) == 0;
-    EXPECT_TRUE(said);
-    EXPECT_EQ(plat_test_file_dialog_count(), 1); // another file was asked for, and cancelled
-    EXPECT_EQ(ctx()->docLoaded, 0);
-    EXPECT_EQ(ctx()->nImages, 0);
-    EXPECT_FALSE(Enabled(CMD_SAVE));
+namespace {
 
-    // Asked again, the user picks a file that reads.
+// Index of the logged box with this title and text, -1 when none was shown.
+int BoxShown(const char *title, const std::string &text) {
+    for (int i = 0; i < plat_test_message_count(); i++)
+        if (strcmp(plat_test_message_title(i), title) == 0 && plat_test_message_text(i) == text)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(EditorTest, AFileThatCannotBeReadAtStartIsReplacedOrTheProgramEnds) {
+    // Cancelling the dialog that asks for another file ends the program with -1.
+    EXPECT_FALSE(Start("-f /nonexistent/folder/none.pan"));
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_GE(BoxShown("Tessaview Fatal Error", "Could not read control file, status=261122\n"
+                                                "/nonexistent/folder/none.pan: the file cannot "
+                                                "be opened\n"),
+              0);
+    ASSERT_EQ(plat_test_file_dialog_count(), 1);
+    EXPECT_STREQ(plat_test_file_dialog(0, 3), "*.PAN");
+    EXPECT_EQ(plat_test_file_dialog_flags(0), PLAT_FD_MUST_EXIST);
     EditorShutdown();
+
+    // A file that reads, chosen there, is the document.
     std::string cube = demo_project() + "/cube.pan";
     const char *answer[] = {cube.c_str()};
     plat_test_push_files(answer, 1);
@@ -352,6 +363,47 @@ TEST_F(EditorTest, AControlFileThatCannotBeReadLeavesAnEmptyDocument) {
     EXPECT_STREQ(ctx()->controlPath, cube.c_str());
     EXPECT_EQ(ctx()->nImages, 7); // the bird, the two caps and four sides
     EXPECT_TRUE(Enabled(CMD_EDIT_SIDES));
+    char folder[EDITOR_PATH_SIZE];
+    ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+    EXPECT_EQ(std::string(folder) + "/cube.pan", cube);
+}
+
+TEST_F(EditorTest, OpeningAFileThatCannotBeReadAsksForAnotherAndCancellingKeepsTheEditor) {
+    ASSERT_TRUE(Start(""));
+    // A long folder name: the reason still shows in the 255 characters of the box.
+    std::string folder = scratch_path("unreadable-" + std::string(200, 'x'));
+    mkdir(folder.c_str(), 0755);
+    std::string broken = folder + "/broken.pan";
+    write_file(broken, "begin_background\nbegin_color\n a.tif 0\nend\nend\n");
+    const char *first[] = {broken.c_str()};
+    plat_test_push_files(first, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    EXPECT_TRUE(running);
+    EXPECT_EQ(ctx()->docLoaded, 0);
+    EXPECT_EQ(ctx()->nImages, 0);
+    EXPECT_STREQ(ctx()->controlPath, ""); // nothing for a later Save to overwrite
+    EXPECT_FALSE(Enabled(CMD_SAVE));
+    ASSERT_EQ(plat_test_file_dialog_count(), 2); // Open, then the request for another file
+    EXPECT_STREQ(plat_test_file_dialog(1, 3), "*.PAN");
+    std::string text;
+    for (int i = 0; i < plat_test_message_count(); i++)
+        if (strncmp(plat_test_message_text(i), "Could not read control file, status=286985\n",
+                    43) == 0)
+            text = plat_test_message_text(i);
+    EXPECT_LE(text.size(), (size_t)PLAT_MESSAGE_MAX);
+    const std::string tail = "/broken.pan: a side's angle is not between 0 and 180 degrees\n";
+    ASSERT_GT(text.size(), tail.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+
+    // The same request, answered with a file that reads, opens that file.
+    std::string cube = demo_project() + "/cube.pan";
+    const char *second[] = {cube.c_str()};
+    plat_test_push_files(first, 1);
+    plat_test_push_files(second, 1);
+    ASSERT_TRUE(Choose(CMD_OPEN));
+    EXPECT_EQ(ctx()->docLoaded, 1);
+    EXPECT_STREQ(ctx()->controlPath, cube.c_str());
+    EXPECT_EQ(ctx()->nImages, 7);
 }
 
 TEST_F(EditorTest, UnsavedChangesAreAskedAboutUntilTheDocumentIsSaved) {

@@ -359,6 +359,23 @@ TEST_F(ViewerTest, ADoubleClickOpensTheImageEditWindowAtTheSideUnderThePoint) {
     EXPECT_TRUE(ctx()->imageEditOpen); // it stays open
     EXPECT_EQ(ctx()->curImage, 0);
     EXPECT_TRUE(Checked(CMD_EDIT_IMAGES));
+
+    // Without memory for the view through the point the double click says so, and the current
+    // image stays.
+    plat_test_clear_messages();
+    plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 1, w * 3 / 4, h / 2);
+    plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 0, w * 3 / 4, h / 2);
+    Pump();
+    plat_test_fail_next(PLAT_TEST_FAIL_ALLOC);
+    plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 1, w * 3 / 4, h / 2);
+    plat_test_mouse_button(main(), PLAT_MK_RBUTTON, 0, w * 3 / 4, h / 2);
+    Pump();
+    ASSERT_EQ(plat_test_message_count(), 1);
+    EXPECT_STREQ(plat_test_message_title(0), "Tessaview Fatal Error");
+    EXPECT_STREQ(plat_test_message_text(0), "AArrgghh!  Could not create pick view handle.\n");
+    EXPECT_EQ(ctx()->curImage, 0);
+    doubleClick(PLAT_MK_RBUTTON, w * 3 / 4); // the next one has its view again
+    EXPECT_EQ(ctx()->curImage, 1);
     EXPECT_TRUE(Choose(CMD_EDIT_IMAGES));
     EXPECT_FALSE(plat_window_visible(ctx()->hImageEdit));
     EditorClearImages(ctx());

@@ -238,12 +238,21 @@ TEST_F(ControlRead, RetryAsksUntilAFileReads) {
     EXPECT_STREQ(plat_test_file_dialog(0, 4), "open");
 }
 
-TEST_F(ControlRead, CancellingTheDialogAtStartEndsTheProgram) {
-    // A fresh process runs the test, so the exit does not remove this one's scratch folder.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char path[EDITOR_PATH_SIZE] = "";
-    EXPECT_EXIT(ReadControlFileRetry(ctx, pano, path, ctx->images, &ctx->nImages),
-                ::testing::ExitedWithCode(255), "");
+TEST_F(ControlRead, CancellingTheDialogGivesUp) {
+    // Asked for a first file, or for another after a failed read: the caller decides what
+    // a cancel ends (the program, at start).
+    Project p("cancel");
+    std::string missing = p.at("missing.pan");
+    for (const std::string &given : {std::string(), missing}) {
+        char path[EDITOR_PATH_SIZE];
+        snprintf(path, sizeof path, "%s", given.c_str());
+        plat_test_clear_messages();
+        EXPECT_EQ(ReadControlFileRetry(ctx, pano, path, ctx->images, &ctx->nImages),
+                  READ_CANCELLED);
+        EXPECT_EQ(path, given);
+        EXPECT_EQ(plat_test_message_count() > 0, !given.empty()); // the failed read is told
+        EXPECT_EQ(ctx->nImages, 0);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/resources.h"
+#include "files/file_dialogs.h"
 #include "editor_fixture.h"
 #include "pictures.h"
 #include "test_support.h"
@@ -61,15 +62,30 @@ class LinkActions : public EditorTest {
     }
 };
 
-TEST_F(LinkActions, SoundsPlayTheirSoundWord) {
+TEST_F(LinkActions, SoundsPlayTheirSoundWordFromTheControlFilesFolder) {
     ASSERT_TRUE(Start(""));
-    for (const char *value : {"ding.wav", "sky.pan ding.wav"}) {
+    const std::string beside = scratch_path("links") + "/ding.wav";
+    // An import from another folder makes that folder the current directory.
+    const std::string elsewhere = scratch_path("elsewhere");
+    mkdir(elsewhere.c_str(), 0755);
+    write_rgb_tiff(elsewhere + "/top.tif", 40, 40, 3);
+    write_file(elsewhere + "/ding.wav", "RIFF");
+    for (const char *value : {"ding.wav", "sky.pan ding.wav", "DING.WAV"}) {
         SCOPED_TRACE(value);
         Open(value);
-        int before = plat_test_sound_count();
-        DoubleClick();
-        ASSERT_EQ(plat_test_sound_count(), before + 1);
-        EXPECT_STREQ(plat_test_sound(before), "ding.wav");
+        for (bool moved : {false, true}) {
+            if (moved) {
+                const std::string top = elsewhere + "/top.tif";
+                const char *answer[] = {top.c_str()};
+                plat_test_push_files(answer, 1);
+                ASSERT_TRUE(Choose(CMD_IMPORT_TOP));
+                ASSERT_EQ(files_current_folder(), elsewhere);
+            }
+            int before = plat_test_sound_count();
+            DoubleClick();
+            ASSERT_EQ(plat_test_sound_count(), before + 1);
+            EXPECT_EQ(plat_test_sound(before), beside);
+        }
     }
 }
 
@@ -105,6 +121,42 @@ TEST_F(LinkActions, CommandsRunOnlyAfterYesWithTheWordsShown) {
                 EXPECT_STREQ(plat_test_command_arg(before, 2), "../up");
                 EXPECT_EQ(plat_test_command_arg(before, 3), nullptr);
             }
+        }
+    }
+}
+
+TEST_F(LinkActions, ACommandWhoseWordsDoNotAllFitTheQuestionIsNotRun) {
+    ASSERT_TRUE(Start(""));
+    std::string many = "@EXTERNAL echo";
+    for (int i = 0; i < 60; ++i) many += " w";
+    struct Case {
+        std::string value;
+        bool asked;
+    } cases[] = {
+        // The question "Do you want to do this?\n(\"echo\" \"a...a\")": 255 characters, then 256.
+        {"@EXTERNAL echo " + std::string(220, 'a'), true},
+        {"@EXTERNAL echo " + std::string(221, 'a'), false},
+        {many, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Open(c.value);
+        const int before = plat_test_command_count();
+        plat_test_push_answer(PLAT_ID_YES);
+        DoubleClick();
+        ASSERT_EQ(plat_test_message_count(), 1);
+        const std::string text = plat_test_message_text(0);
+        if (c.asked) {
+            EXPECT_STREQ(plat_test_message_title(0), "Run a command of this panorama?");
+            const std::string last = c.value.substr(c.value.rfind(' ') + 1);
+            EXPECT_EQ(text.size(), (size_t)PLAT_MESSAGE_MAX);
+            EXPECT_EQ(text.substr(text.size() - last.size() - 2), last + "\")") << text;
+            ASSERT_EQ(plat_test_command_count(), before + 1);
+            EXPECT_EQ(plat_test_command_arg(before, 1), last);
+        } else {
+            EXPECT_STREQ(plat_test_message_title(0), "Tessaview Warning");
+            EXPECT_NE(text.find("is not run"), std::string::npos) << text;
+            EXPECT_EQ(plat_test_command_count(), before);
         }
     }
 }
