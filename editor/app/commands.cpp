@@ -29,6 +29,7 @@
 #include "files/control_read.h"
 #include "files/control_write.h"
 #include "files/edit_list.h"
+#include "files/file_dialogs.h"
 #include "files/link_actions.h"
 #include "windows/clipboard.h"
 #include "windows/image_edit.h"
@@ -56,15 +57,6 @@ void MakeAbsolute(char *path, size_t size) {
     if (!getcwd(folder, sizeof folder)) return;
     std::string full = std::string(folder) + "/" + path;
     if (full.size() < size) memcpy(path, full.c_str(), full.size() + 1);
-}
-
-/* The folder of a path becomes the current directory (picture names are relative to it). */
-void EnterFolderOf(const char *path) {
-    std::string folder(path);
-    size_t slash = folder.rfind('/');
-    if (slash == std::string::npos) return;
-    folder.resize(slash == 0 ? 1 : slash);
-    if (chdir(folder.c_str()) != 0) return; // the reader reports a file it cannot open
 }
 
 void Render(EditorContext *ctx) {
@@ -175,7 +167,7 @@ void OpenDocument(EditorContext *ctx) {
                              255};
     if (plat_file_open(&dialog) != 1) return;
     MakeAbsolute(path, sizeof path);
-    EnterFolderOf(path);
+    files_enter_folder(path); // picture names are relative to it
     snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", path);
     RecentFilesAdd(&ctx->app.recent, plat_window_menu(ctx->hMain), path);
     BusyCursor(ctx, 1);
@@ -272,7 +264,7 @@ bool LoadDocument(EditorContext *ctx, int32_t mode) {
         BusyCursor(ctx, 0);
         return true;
     }
-    EnterFolderOf(ctx->controlPath);
+    files_enter_folder(ctx->controlPath);
     SvrPromote24(ctx->hPanorama, ctx->pDspyInfo->displayBits != 8 ? 1 : 0);
     ctx->nImages = 0;
     status =
@@ -285,7 +277,7 @@ bool LoadDocument(EditorContext *ctx, int32_t mode) {
     }
     // Another file may have been chosen: its folder is the document's.
     MakeAbsolute(ctx->controlPath, sizeof ctx->controlPath);
-    EnterFolderOf(ctx->controlPath);
+    files_enter_folder(ctx->controlPath);
     ShowDocument(ctx);
     return true;
 }
