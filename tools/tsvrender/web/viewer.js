@@ -703,8 +703,8 @@ void main() {
       const now = state.clock === null ? performance.now() : state.start + state.clock;
       if (link.text.indexOf('@SPRITE') >= 0 && spriteChange(P, link.text, now)) redraw();
       if (link.sound) new Audio(link.sound).play().catch(() => {});
+      // a page of the folder or an http(s) address, in a tab that cannot reach this one
       if (link.page) window.open(link.page, '_blank', 'noopener');
-      if (link.music) window.open(link.music, '_blank', 'noopener');
       if (link.panorama) location.href = link.panorama;
     }
     function checkAutoload() {
