@@ -154,6 +154,18 @@ try {
   await browser.waitPainted('the partial panorama');
   check(await browser.evaluate('TSV.state.P.source === "partial.pan"'), 'pillar 1 opens the partial panorama');
 
+  // A new address is the view even while sprites redraw every frame: the next frame must
+  // not write the old view back over it before the hashchange event.
+  await browser.open(pageOf(site) + '#az=10&el=0&fov=60');
+  const lost = [];
+  for (let az = 20; az <= 200; az += 20) {
+    await browser.evaluate(`location.hash = 'az=${az}&el=0&fov=60'`);
+    await browser.evaluate('new Promise(r => setTimeout(r, 100))');
+    const got = await browser.evaluate('TSV.state.view.azimuth');
+    if (Math.abs(got - az) > 0.01) lost.push(az + ' became ' + got);
+  }
+  check(lost.length === 0, `the address sets the view of an animated page (${JSON.stringify(lost)})`);
+
   // Pages open in a tab of their own that cannot reach the viewer; music, which browsers
   // cannot play, and addresses other than http and https open nothing.
   check(addressesRun.status === 0 && /link 7: the address "javascript:[^"]*" is left out/.test(addressesRun.stderr), `the export says it left the javascript: address out: ${addressesRun.stderr}`);
