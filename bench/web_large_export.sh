@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures a 200-megapixel web export: the export's time, and in headless Chromium whether
 # the page renders without a WebGL error and how long its first view takes to paint.
-# usage: bench/web_large_export.sh [BUILD_DIR]   (needs cjpeg, node and chromium)
+# usage: bench/web_large_export.sh [BUILD_DIR]
+# (needs python3, cjpeg, bc, node and chromium: scripts/install-deps.sh --bench)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 src=$(cd "$(dirname "$0")/.." && pwd)

@@ -3,7 +3,8 @@
 #   scripts/install-deps.sh          what ./run needs: the build of the programs and the demo
 #   scripts/install-deps.sh --test   also what ./test needs: the test tools, clang with its
 #                                    sanitizer runtime, the X server for the window tests
-#   scripts/install-deps.sh --bench  also OpenCV, the benchmarks' comparison
+#   scripts/install-deps.sh --bench  also OpenCV, the benchmarks' comparison, and the tools
+#                                    bench/web_large_export.sh makes its picture with
 set -euo pipefail
 
 # The platform core draws with cairo and pango; GTK is only for its gtk backend module;
@@ -16,7 +17,7 @@ test_packages=(clang libgtest-dev libgmock-dev libbenchmark-dev libgdk-pixbuf-2.
                chromium)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
-  --bench) packages+=("${test_packages[@]}" libopencv-dev) ;;
+  --bench) packages+=("${test_packages[@]}" libopencv-dev libjpeg-turbo-progs bc python3) ;;
   "") ;;
   *) echo "usage: $0 [--test | --bench]" >&2; exit 2 ;;
 esac

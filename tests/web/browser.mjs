@@ -53,6 +53,21 @@ export async function launch(executable, { width = 640, height = 480 } = {}) {
       out.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
     });
   const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+  // Tabs the page opens (window.open): every address each has shown, and whether it can
+  // reach the page that opened it.
+  const opened = new Map(), before = new Set([targetId]);
+  listeners.push((msg) => {
+    if (msg.sessionId || !/^Target\.target(Created|InfoChanged)$/.test(msg.method)) return;
+    const t = msg.params.targetInfo;
+    if (t.type !== 'page' || before.has(t.targetId)) return;
+    const seen = opened.get(t.targetId) || { targetId: t.targetId, urls: [] };
+    if (!seen.urls.includes(t.url)) seen.urls.push(t.url);
+    seen.canAccessOpener = t.canAccessOpener;
+    opened.set(t.targetId, seen);
+  });
+  const { targetInfos } = await send('Target.getTargets');
+  for (const t of targetInfos) before.add(t.targetId);
+  await send('Target.setDiscoverTargets', { discover: true });
   const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
   const page = (method, params) => send(method, params, sessionId);
   const outside = [];
@@ -94,6 +109,14 @@ export async function launch(executable, { width = 640, height = 480 } = {}) {
     outside,
     evaluate,
     until,
+    opened: () => [...opened.values()],
+    async closeOpened() {
+      for (const id of opened.keys()) {
+        before.add(id);
+        await send('Target.closeTarget', { targetId: id }).catch(() => {});
+      }
+      opened.clear();
+    },
     async open(url) {
       await page('Page.navigate', { url });
       await until('document.body && document.body.dataset.painted === "1" && location.href === ' + JSON.stringify(url.split('#')[0]) + ' + location.hash', 'the first paint of ' + url);

@@ -2,8 +2,8 @@
 // pictures, clamps, hot areas under the pointer, following a link, the highlight, sprites,
 // the canvas fallback, many tiles, and no request outside the folder.
 // usage: node web_export_test.mjs TSVRENDER TSVDEMO WORKDIR   (exit 77: no browser here)
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync, readFileSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { findChromium, launch, readPng } from './browser.mjs';
@@ -24,6 +24,16 @@ const site = join(work, 'site'), sphere = join(work, 'sphere'), tiled = join(wor
 tool('export', join(demo, 'demo.pan'), '-o', site, '--follow');
 tool('export', join(demo, 'cube.pan'), '--sphere', '-o', sphere);
 tool('export', join(demo, 'demo.pan'), '-o', tiled, '--tile', '256');
+// The demo with pillar 2 naming an outside page and pillar 7 a javascript: address.
+const outsidePage = 'https://tessaview.invalid/about.html';
+writeFileSync(
+  join(demo, 'addresses.pan'),
+  readFileSync(join(demo, 'demo.pan'), 'utf8')
+    .replace('link_value 2 about.html', 'link_value 2 ' + outsidePage)
+    .replace('link_value 7 cube.pan', 'link_value 7 javascript:alert(1)//x.htm')
+);
+const addresses = join(work, 'addresses');
+const addressesRun = spawnSync(tsvrender, ['export', join(demo, 'addresses.pan'), '-o', addresses], { encoding: 'utf8' });
 const pageOf = (dir) => pathToFileURL(join(dir, 'index.html')).href;
 
 let failures = 0;
@@ -143,6 +153,51 @@ try {
   await browser.until('location.pathname.endsWith("/partial/index.html")', 'the partial panorama');
   await browser.waitPainted('the partial panorama');
   check(await browser.evaluate('TSV.state.P.source === "partial.pan"'), 'pillar 1 opens the partial panorama');
+
+  // A new address is the view even while sprites redraw every frame: the next frame must
+  // not write the old view back over it before the hashchange event.
+  await browser.open(pageOf(site) + '#az=10&el=0&fov=60');
+  const lost = [];
+  for (let az = 20; az <= 200; az += 20) {
+    await browser.evaluate(`location.hash = 'az=${az}&el=0&fov=60'`);
+    await browser.evaluate('new Promise(r => setTimeout(r, 100))');
+    const got = await browser.evaluate('TSV.state.view.azimuth');
+    if (Math.abs(got - az) > 0.01) lost.push(az + ' became ' + got);
+  }
+  check(lost.length === 0, `the address sets the view of an animated page (${JSON.stringify(lost)})`);
+
+  // Pages open in a tab of their own that cannot reach the viewer; music, which browsers
+  // cannot play, and addresses other than http and https open nothing.
+  check(addressesRun.status === 0 && /link 7: the address "javascript:[^"]*" is left out/.test(addressesRun.stderr), `the export says it left the javascript: address out: ${addressesRun.stderr}`);
+  check(!readFileSync(join(addresses, 'panorama.js'), 'utf8').includes('javascript:'), 'the javascript: address is not in the exported data');
+  const follows = [
+    { dir: addresses, pillar: 2, url: outsidePage },
+    { dir: addresses, pillar: 7, url: null, tip: null },
+    { dir: site, pillar: 2, url: pathToFileURL(join(site, 'media', 'about.html')).href },
+    { dir: site, pillar: 3, url: null, tip: '3: tune.mid' },
+  ];
+  const waitOpened = async (url) => {
+    for (const end = Date.now() + 10000; Date.now() < end; await new Promise((r) => setTimeout(r, 50))) {
+      const tab = browser.opened().find((t) => t.urls.includes(url));
+      if (tab) return tab;
+    }
+    return null;
+  };
+  for (const f of follows) {
+    const what = `${f.dir === site ? 'demo' : 'addresses'} pillar ${f.pillar}`;
+    await browser.open(pageOf(f.dir) + fragment({ az: 45 * (f.pillar - 1), el: 0, fov: 60 }));
+    await browser.click(320, 150);
+    if (f.url) {
+      const tab = await waitOpened(f.url);
+      check(tab && tab.canAccessOpener === false, `${what} opens ${f.url} in a tab without its opener (${JSON.stringify(browser.opened())})`);
+    } else {
+      await browser.evaluate('new Promise(r => setTimeout(r, 500))');
+      check(browser.opened().length === 0, `${what} opens no tab (${JSON.stringify(browser.opened())})`);
+      const tip = await browser.evaluate('document.getElementById("tip").hidden ? null : document.getElementById("tip").textContent');
+      check(tip === f.tip, `${what} shows ${JSON.stringify(f.tip)} (${JSON.stringify(tip)})`);
+    }
+    await browser.closeOpened();
+  }
 
   check(browser.outside.length === 0, `nothing fetched from outside the folder ${JSON.stringify(browser.outside)}`);
 } catch (e) {

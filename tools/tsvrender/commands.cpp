@@ -160,9 +160,11 @@ const Command kCommands[] = {
     {"export", "write a panorama as a self-contained web folder",
      "export FILE.pan -o FOLDER [--sphere] [--follow] [--quality N] [--tile PIXELS]",
      "Writes FOLDER/index.html with the viewer script, the panorama's planes as tiles, its "
-     "caps, sprites and link values; pages, sounds and music that links name are copied "
-     "beside it. Commands of '@EXTERNAL' links are never exported. Prints the file and "
-     "folder as JSON.",
+     "caps, sprites and link values; pages and sounds of the project that links name are "
+     "copied beside it (a page alone, without the files it refers to), http and https "
+     "pages stay addresses. Commands of '@EXTERNAL' links, other kinds of address and "
+     "music (browsers cannot play MIDI) are never exported; the export says what it left "
+     "out. Prints the file and folder as JSON.",
      kExportOptions, "export demo.pan -o web\nexport demo.pan -o web --follow --quality 85",
      cmd_export},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},

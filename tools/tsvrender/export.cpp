@@ -1,7 +1,9 @@
 // tsvrender export: a panorama as a self-contained web folder. index.html with our own
 // viewer script, the panorama's planes as tiles, caps, sphere map, sprites, and the link
-// values (pages, sounds and music copied beside; panoramas they name exported beside it
-// with --follow). "@EXTERNAL" commands are never exported: a page must not run programs.
+// values (the project's pages and sounds copied beside, outside http and https pages kept as
+// addresses; panoramas they name exported beside it with --follow). "@EXTERNAL" commands
+// and other kinds of address are never exported: a page must not run programs. Music is
+// left out: browsers cannot play MIDI.
 #include "args.h"
 #include "commands.h"
 #include "export_planes.h"
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +108,38 @@ std::string word_ending(const std::string &text, const char *ext, bool extendFor
     return text.substr(start, end - start);
 }
 
+// The scheme of an address such as "https://..." or "javascript:...", lower-cased; "" for a
+// file name.
+std::string url_scheme(const std::string &word) {
+    const size_t colon = word.find(':');
+    if (colon == std::string::npos || colon == 0 || !isalpha((unsigned char)word[0])) return "";
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = word[i];
+        if (!isalnum(c) && c != '+' && c != '-' && c != '.') return "";
+        scheme += (char)tolower(c);
+    }
+    // http: and https: only with a host after them
+    if ((scheme == "http" || scheme == "https") &&
+        (word.compare(colon, 3, "://") != 0 || word.size() == colon + 3))
+        return "invalid";
+    return scheme;
+}
+
+void trim_end(std::string &text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+// Removes the blank-separated word that starts with `word` from `text`.
+void drop_word(std::string &text, const std::string &word) {
+    const size_t at = text.find(word);
+    if (at == std::string::npos) return;
+    size_t end = text.find(' ', at);
+    end = end == std::string::npos ? text.size() : text.find_first_not_of(' ', end);
+    text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    trim_end(text);
+}
+
 int export_panorama(const std::string &file, const std::string &dir, const ExportJob &job,
                     Exported &done, const std::string &root);
 
@@ -123,22 +158,24 @@ std::string links_json(Output &out, const SvrPanorama *pano, const std::string &
             fprintf(stderr, "tsvrender export: %s: link %d: the command \"%s\" is left out\n",
                     file.c_str(), id, text.substr(ext).c_str());
             text.erase(ext);
-            while (!text.empty() && text.back() == ' ') text.pop_back();
+            trim_end(text);
             if (text.empty()) continue;
         }
         std::string files;
         const std::string words = text.substr(0, text.find("@SPRITE")); // file words end there
-        auto copy_word = [&](const char *lower, const char *upper, bool html, const char *key) {
-            std::string word = word_ending(words, lower, html);
-            if (word.empty()) word = word_ending(words, upper, html);
-            if (word.empty() || text.find("@AUTOLOAD") != std::string::npos) return;
+        auto find_word = [&](const char *lower, const char *upper, bool html) {
+            const std::string word = word_ending(words, lower, html);
+            return word.empty() ? word_ending(words, upper, html) : word;
+        };
+        // A file of the project copied beside the page, under media/.
+        auto copy_media = [&](const std::string &word, const char *key) {
             const fs::path source = base / word;
             if (!safe_relative(word) || !fs::is_regular_file(source)) {
                 fprintf(stderr,
                         "tsvrender export: %s: link %d: %s is not a file of the project; "
                         "left out\n",
                         file.c_str(), id, word.c_str());
-                return;
+                return false;
             }
             std::error_code e;
             fs::create_directories(fs::path(out.dir) / "media" / fs::path(word).parent_path(), e);
@@ -148,15 +185,40 @@ std::string links_json(Output &out, const SvrPanorama *pano, const std::string &
                 fprintf(stderr, "tsvrender export: cannot copy %s: %s\n", source.c_str(),
                         e.message().c_str());
                 out.ok = false;
-                return;
+                return false;
             }
             files += std::string(", \"") + key + "\": " + json_string(("media/" + word).c_str());
+            return true;
         };
-        copy_word(".htm", ".HTM",
-                  text.find("html") != std::string::npos || text.find("HTML") != std::string::npos,
-                  "page");
-        copy_word(".wav", ".WAV", false, "sound");
-        copy_word(".mid", ".MID", false, "music");
+        if (text.find("@AUTOLOAD") == std::string::npos) {
+            const bool html =
+                text.find("html") != std::string::npos || text.find("HTML") != std::string::npos;
+            const std::string page = find_word(".htm", ".HTM", html);
+            const std::string scheme = url_scheme(page);
+            if (scheme == "http" || scheme == "https") {
+                files += ", \"page\": " + json_string(page.c_str());
+            } else if (!scheme.empty()) {
+                // javascript:, file: and the like would run or read things from the page
+                fprintf(stderr,
+                        "tsvrender export: %s: link %d: the address \"%s\" is left out: "
+                        "only http and https pages are exported\n",
+                        file.c_str(), id, page.c_str());
+                drop_word(text, page);
+            } else if (!page.empty() && copy_media(page, "page")) {
+                fprintf(stderr,
+                        "tsvrender export: %s: link %d: the page %s is copied alone, "
+                        "without the files it refers to\n",
+                        file.c_str(), id, page.c_str());
+            }
+            const std::string sound = find_word(".wav", ".WAV", false);
+            if (!sound.empty()) copy_media(sound, "sound");
+            const std::string music = find_word(".mid", ".MID", false);
+            if (!music.empty())
+                fprintf(stderr,
+                        "tsvrender export: %s: link %d: the music %s is left out: browsers "
+                        "cannot play MIDI, so the page only shows the link value\n",
+                        file.c_str(), id, music.c_str());
+        }
         std::string pan = word_ending(words, ".pan", false);
         if (pan.empty()) pan = word_ending(words, ".PAN", false);
         if (!pan.empty() && job.follow && safe_relative(pan) && fs::is_regular_file(base / pan)) {
@@ -181,6 +243,7 @@ std::string links_json(Output &out, const SvrPanorama *pano, const std::string &
                 files += ", \"panorama\": " + json_string(target.c_str());
             }
         }
+        if (text.empty()) continue;
         json += std::string(first ? "" : ",") + "\n  \"" + std::to_string(id) +
                 "\": {\"text\": " + json_string(text.c_str()) + files + "}";
         first = false;

@@ -519,6 +519,7 @@ void main() {
     TSV.state = state;
     frameFrom(state.view);
     readFragment(state);
+    state.hash = location.hash;
     if (/(^|[#&])still=1/.test(location.hash)) document.body.classList.add('still');
     // time=MS stops the sprites' clock at that moment (for stills of a given instant)
     const frozen = /(^|[#&])time=([0-9.]+)/.exec(location.hash);
@@ -555,6 +556,9 @@ void main() {
       redraw();
     }
     function draw() {
+      // An address changed since the last frame wins over the view about to be written back,
+      // even when this frame comes before the hashchange event.
+      if (location.hash !== state.hash) readFragment(state);
       const now = state.clock === null ? performance.now() : state.start + state.clock;
       planes.draw(now);
       if (R) {
@@ -703,8 +707,8 @@ void main() {
       const now = state.clock === null ? performance.now() : state.start + state.clock;
       if (link.text.indexOf('@SPRITE') >= 0 && spriteChange(P, link.text, now)) redraw();
       if (link.sound) new Audio(link.sound).play().catch(() => {});
+      // a page of the folder or an http(s) address, in a tab that cannot reach this one
       if (link.page) window.open(link.page, '_blank', 'noopener');
-      if (link.music) window.open(link.music, '_blank', 'noopener');
       if (link.panorama) location.href = link.panorama;
     }
     function checkAutoload() {
@@ -737,6 +741,7 @@ void main() {
     if (keep) h += keep.join('');
     state.fragmentKey = [az, el, state.view.fov, tw].map((x) => x.toFixed(2)).join();
     if ('#' + h !== location.hash) history.replaceState(null, '', '#' + h);
+    state.hash = location.hash;
   }
 
   // Ray set-up of the spherical renderers: the top-left ray and the steps per column and row.
