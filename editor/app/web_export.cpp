@@ -49,6 +49,9 @@ void ExportForWeb(EditorContext *ctx) {
         if (written == SVR_ERR_NULL_RECORD) EditorErrorBox("There is no panorama to export.");
         return; /* a file that could not be written is reported already */
     }
+    /* The link values name their pages, sounds and panoramas from the project's folder; the
+     * panoramas they lead to are exported beside this one. */
+    const std::string project = std::filesystem::path(ctx->controlPath).parent_path().string();
     /* The tool runs on after this returns, so a shell waits for it and then removes the
      * temporary folder; every name reaches it as an argument, never inside the script. */
     const char *argv[] = {"/bin/sh",
@@ -61,6 +64,9 @@ void ExportForWeb(EditorContext *ctx) {
                           control.c_str(),
                           "-o",
                           folder,
+                          "--follow",
+                          "--links-from",
+                          project.c_str(),
                           ctx->panoramaMode == 1 ? "--sphere" : nullptr,
                           nullptr};
     if (plat_command_start(argv) != 0) {

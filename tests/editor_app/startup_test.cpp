@@ -220,9 +220,10 @@ TEST_F(EditorTest, ExportForTheWebShowsTheAssembledDocument) {
     const std::string control = plat_test_command_arg(0, 7);
     EXPECT_NE(control, photos); // the assembled panorama, written for the export
     EXPECT_EQ(control.substr(0, control.rfind('/')), scratch);
-    const char *words[] = {"export", control.c_str(), "-o", out.c_str()};
-    for (int k = 0; k < 4; k++) EXPECT_STREQ(plat_test_command_arg(0, k + 6), words[k]);
-    EXPECT_EQ(plat_test_command_arg(0, 10), nullptr);
+    const char *words[] = {"export",       control.c_str(),       "-o", out.c_str(), "--follow",
+                           "--links-from", demo_project().c_str()};
+    for (int k = 0; k < 7; k++) EXPECT_STREQ(plat_test_command_arg(0, k + 6), words[k]);
+    EXPECT_EQ(plat_test_command_arg(0, 13), nullptr);
 
     // The kernel shows the exported panorama as the editor shows the document; the written
     // panorama starts in the middle of the first side, where the kernel's azimuth 0 lies.

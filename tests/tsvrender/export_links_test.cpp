@@ -79,3 +79,31 @@ TEST(ExportLinks, PagesAddressesAndMusic) {
     EXPECT_EQ(r.err.find("link 1:"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("link 2:"), std::string::npos) << r.err;
 }
+
+// A copy of a control file exported from elsewhere (TsvEdit's composed document) names its
+// link files from the project's folder.
+TEST(ExportLinks, LinksFromAnotherFolder) {
+    const std::string project = scratch_path("export_links_from"), copy = project + "/../copy";
+    std::filesystem::create_directories(project);
+    std::filesystem::create_directories(copy);
+    TiffOptions rgb;
+    rgb.photometric = 2;
+    ASSERT_TRUE(write_tiff(copy + "/pan.tif", pattern_picture(360, 60, 3, 256), rgb));
+    ASSERT_TRUE(write_file(project + "/chime.wav", "RIFF"));
+    ASSERT_TRUE(write_file(copy + "/doc.pan",
+                           "link_value 1 chime.wav\nbegin_color\n  pan.tif panorama\nend\n"));
+
+    const ToolRun alone = run_tsvrender("export doc.pan -o site1", copy);
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_NE(alone.err.find("chime.wav is not a file of the project"), std::string::npos);
+
+    const ToolRun from = run_tsvrender("export doc.pan -o site2 --links-from " + project, copy);
+    ASSERT_EQ(from.exitCode, 0) << from.err;
+    EXPECT_NE(slurp(copy + "/site2/panorama.js").find("\"sound\": \"media/chime.wav\""),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(copy + "/site2/media/chime.wav"));
+
+    EXPECT_EQ(
+        run_tsvrender("export doc.pan -o site3 --links-from " + project + "/none", copy).exitCode,
+        2);
+}

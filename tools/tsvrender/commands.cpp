@@ -101,6 +101,9 @@ const OptionSpec kExportOptions[] = {
      "export the panoramas that its links name as well, each in a folder beside it"},
     {"quality", kValue, "N", "JPEG quality of the tiles, 1 to 100 (default 95)"},
     {"tile", kValue, "PIXELS", "largest tile side in pixels, 256 to 4096 (default 2048)"},
+    {"links-from", kValue, "FOLDER",
+     "the folder that the link values' pages, sounds and panoramas are named from (default: "
+     "the control file's)"},
     {nullptr, kFlag, nullptr, nullptr}};
 
 } // namespace
@@ -158,7 +161,8 @@ const Command kCommands[] = {
      "FILE that is not a control file is one panoramic picture: it is checked to read.",
      kCheckOptions, "check demo.pan\ncheck demo.pan --strict && echo clean", cmd_check},
     {"export", "write a panorama as a self-contained web folder",
-     "export FILE.pan -o FOLDER [--sphere] [--follow] [--quality N] [--tile PIXELS]",
+     "export FILE.pan -o FOLDER [--sphere] [--follow] [--quality N] [--tile PIXELS]\n"
+     "       [--links-from FOLDER]",
      "Writes FOLDER/index.html with the viewer script, the panorama's planes as tiles, its "
      "caps, sprites and link values; pages and sounds of the project that links name are "
      "copied beside it (a page alone, without the files it refers to), http and https "

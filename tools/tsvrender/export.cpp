@@ -32,6 +32,7 @@ struct ExportJob {
     bool follow = false;
     int quality = 95;
     int tile = 2048;
+    std::string linksFrom; // the folder of the link values' file names, when not the file's
 };
 
 // Control files already exported in this run, by canonical path: their folder below the root.
@@ -146,7 +147,10 @@ int export_panorama(const std::string &file, const std::string &dir, const Expor
 // The link values as JSON; files they name are copied or exported beside.
 std::string links_json(Output &out, const SvrPanorama *pano, const std::string &file,
                        const ExportJob &job, Exported &done, const std::string &root) {
-    const fs::path base = fs::path(file).parent_path();
+    const fs::path base =
+        job.linksFrom.empty() ? fs::path(file).parent_path() : fs::path(job.linksFrom);
+    ExportJob followed = job; // a panorama followed names its files from its own folder
+    followed.linksFrom.clear();
     std::string json = "{";
     bool first = true;
     for (int id = 1; id < 256; ++id) {
@@ -232,7 +236,7 @@ std::string links_json(Output &out, const SvrPanorama *pano, const std::string &
                                             [&](auto &d) { return d.second == unique; });
                      ++k)
                     unique = sub + "-" + std::to_string(k);
-                if (export_panorama(base / pan, root + "/" + unique, job, done, root) != 0)
+                if (export_panorama(base / pan, root + "/" + unique, followed, done, root) != 0)
                     out.ok = false;
                 it = done.find(key);
             }
@@ -383,6 +387,12 @@ int cmd_export(const Args &args) {
             return usage_error("export",
                                bad_value(args, "tile", "a tile size from 256 to 4096 pixels"));
         job.tile = (int)v;
+    }
+    if (args.has("links-from")) {
+        const char *folder = args.get("links-from");
+        if (!folder || !fs::is_directory(folder))
+            return usage_error("export", bad_value(args, "links-from", "an existing folder"));
+        job.linksFrom = folder;
     }
     const char *dir = args.get("o");
     if (args.positional.size() != 1) return usage_error("export", "one control file expected");
