@@ -70,7 +70,7 @@ SvrStatus SvrXYFromAEView(int32_t *x, int32_t *y, float *dAzimuth, float *dEleva
         *x = *y = -10000;
         return SVR_OK;
     }
-    double fpx = (win->width / 2.0) / std::tan(view->fov * M_PI / 360);
+    double fpx = (win->width / 2.0) / std::tan(view->fov * kPi / 360);
     double dr = d * kDegToRad;
     *x = to_coordinate(win->width / 2.0 + fpx * std::tan(dr));
     *y = to_coordinate(win->height / 2.0 + fpx * (std::tan(elevation * kDegToRad) / std::cos(dr) -

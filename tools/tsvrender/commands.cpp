@@ -69,7 +69,8 @@ const OptionSpec kRenderOptions[] = {
      "clamps it to what the panorama shows"},
     {"twist", kValue, "DEGREES", "roll of a sphere view (needs --sphere; default 0)"},
     {"fov", kValue, "DEGREES", "field of view, above 0 and below 180 (default 60)"},
-    {"size", kValue, "WxH", "output size in pixels, each side 2 to 16384 (default 640x480)"},
+    {"size", kValue, "WxH",
+     "output size in pixels, each side 2 to " TSV_MAX_SIDE_TEXT " (default 640x480)"},
     {"antialias", kFlag, nullptr, "four samples per pixel"},
     {"motion-blur", kFlag, nullptr,
      "average each view with the one before it (the blur of a turning view; only with "

@@ -5,11 +5,11 @@
 // size is relative to the window height.
 #include "compose.h"
 
+#include "core/constants.h"
+
 #include <cmath>
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 // A window coordinate from a sprite's angle field: far outside any window stays far
 // outside, without overflowing the integer.

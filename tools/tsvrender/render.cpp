@@ -14,6 +14,8 @@
 #include "progress.h"
 #include "status_text.h"
 
+#include "core/constants.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +64,8 @@ int parse_render(const Args &args, RenderJob &job) {
     if (args.has("size") &&
         (!parse_size(args.get("size"), job.width, job.height) || job.width < 2 || job.height < 2 ||
          job.width > SVR_MAX_IMAGE_SIDE || job.height > SVR_MAX_IMAGE_SIDE))
-        return usage_error(bad_value(args, "size", "WxH, each side 2 to 16384 pixels"));
+        return usage_error(
+            bad_value(args, "size", "WxH, each side 2 to " TSV_MAX_SIDE_TEXT " pixels"));
     long views = 1;
     if (args.has("views") && !parse_int(args.get("views"), 1, 3600, views))
         return usage_error(bad_value(args, "views", "a count from 1 to 3600"));
@@ -157,7 +160,7 @@ int check_against_panorama(RenderJob &job, SvrPanorama *pano) {
             note("render", job.file + " has no depth map: --stereo has no effect");
         } else {
             // The kernel takes shifts below 256 pixels at the cylinder's radius.
-            const double radius = pan->nRows / (2 * 3.141592653589793);
+            const double radius = pan->nRows / (2 * kPi);
             if (job.stereo * radius >= 256) {
                 fprintf(stderr,
                         "tsvrender render: --stereo %g shifts near samples by %.0f pixels at "
