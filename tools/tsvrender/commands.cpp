@@ -77,8 +77,9 @@ const OptionSpec kRenderOptions[] = {
      "--views above 1)"},
     {"stereo", kValue, "OFFSET",
      "second view of a stereoscopic pair: the eye offset as a fraction of the cylinder's "
-     "radius (the editor uses 0.05); near samples move by OFFSET x radius pixels, which "
-     "must stay below 256; needs a depth map, cylinder mode only"},
+     "radius in pixels (stored rows over 2 pi, over the panorama's share of 2 pi when it "
+     "covers part of a turn; the editor uses 0.05); near samples move by OFFSET x radius "
+     "pixels, which must stay below 256; needs a depth map, cylinder mode only"},
     {"8bit", kFlag, nullptr, "render palette indices into an 8-bit view (pictures read as 8-bit)"},
     {"views", kValue, "N",
      "render N views turning once around from --az, 1 to 3600 (default 1); written as "
