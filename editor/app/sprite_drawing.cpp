@@ -4,6 +4,8 @@
 
 #include <math.h>
 
+#include "render/window_coordinate.h"
+
 namespace {
 
 constexpr double kRadPerDeg = 0.017453292519943295;
@@ -114,8 +116,8 @@ void DrawBehaviourSprites(SvrPanorama *pano, SvrWindow *win, SvrView *view, SvrI
         int32_t x = 0, y = 0;
         float dAz = 0, dEl = 0;
         if (sprite->behavior >= 100) {
-            x = (int32_t)sprite->azim;
-            y = (int32_t)sprite->negElev;
+            x = svr_window_coordinate(sprite->azim);
+            y = svr_window_coordinate(sprite->negElev);
         } else {
             SvrXYFromAEView(&x, &y, &dAz, &dEl, sprite->azim, sprite->negElev, view, win);
             if (x == kBehind && y == kBehind) continue;

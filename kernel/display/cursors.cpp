@@ -3,6 +3,7 @@
 // hotspot. The pictures are drawn here once, in black with a white rim.
 #include "cursors.h"
 
+#include "core/constants.h"
 #include "core/module.h"
 #include "tsv32.h"
 #include "tsvplat.h"
@@ -109,8 +110,8 @@ void loudspeaker(Picture &p) {
         fill_rect(p, x, 15 - spread, x, 15 + spread);
     }
     for (double r : {5.0, 9.0, 13.0}) {
-        double a0 = 140 * M_PI / 180, step = M_PI / 90;
-        for (double a = a0; a < 220 * M_PI / 180; a += step)
+        double a0 = 140 * kPi / 180, step = kPi / 90;
+        for (double a = a0; a < 220 * kPi / 180; a += step)
             stroke(p, 15 + r * std::cos(a), 15 + r * std::sin(a), 15 + r * std::cos(a + step),
                    15 + r * std::sin(a + step), 0.6);
     }
@@ -119,7 +120,7 @@ void loudspeaker(Picture &p) {
 // Star around the hotspot (10, 8), the wand's handle reaching down and right.
 void magic_wand(Picture &p) {
     for (int k = 0; k < 8; ++k) {
-        double a = k * M_PI / 4, len = k % 2 ? 4 : 7;
+        double a = k * kPi / 4, len = k % 2 ? 4 : 7;
         stroke(p, 10, 8, 10 + len * std::cos(a), 8 + len * std::sin(a), 0.6);
     }
     stroke(p, 13, 12, 21, 29, 1.4);

@@ -2,6 +2,8 @@
 // six cube faces. See sphere_fill.h for the cell layout.
 #include "sphere_fill.h"
 
+#include "core/constants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -97,9 +99,9 @@ struct Cap {
     int32_t lastPos, lastRow;
 
     Cap(const SpherePicture &p, float degrees, float s)
-        : pic(&p), cosA((float)cos(degrees * 0.017453292519943295)),
-          sinA((float)sin(degrees * 0.017453292519943295)), hw((p.rowLength - 1) * 0.5f),
-          hn((p.nRows - 1) * 0.5f), sense(s), lastPos(p.rowLength - 1), lastRow(p.nRows - 1) {}
+        : pic(&p), cosA((float)cos(degrees * kDegToRad)), sinA((float)sin(degrees * kDegToRad)),
+          hw((p.rowLength - 1) * 0.5f), hn((p.nRows - 1) * 0.5f), sense(s),
+          lastPos(p.rowLength - 1), lastRow(p.nRows - 1) {}
 
     // Stored row and position for plane coordinates (sx, sy); the rim lies on the unit
     // circle.
@@ -141,7 +143,7 @@ void fill_cylinder(const SphereTarget &t, const SpherePicture &pan, const Sphere
     const int64_t x0 = g.offset;
     const int32_t lastPos = pan.rowLength - 1;
     // 4-byte colour is resampled smoothly: a cell spans about r (pi / 2) / n1 pixels.
-    const float cellPixels = r * 1.5707964f / (float)n1;
+    const float cellPixels = r * (float)(kPi / 2) / (float)n1;
     const Smooth smooth{pan, m2 == pan.nRows, std::clamp((int)ceilf(cellPixels), 1, 4),
                         std::max(cellPixels, 1.0f) - 1.0f};
 

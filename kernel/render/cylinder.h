@@ -13,6 +13,7 @@
 #define KERNEL_CYLINDER_H
 
 #include "render_path.h"
+#include "core/constants.h"
 #include "tsv32.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ struct CylView {
 };
 
 // The rows of one output column: `above` rows over the panorama, then `count` rows
-// sampling source position v >> 16 (v += dv per row, always within 0..M-1), the
+// sampling source position v >> kFixedShift (v += dv per row, always within 0..M-1), the
 // rest below it.
 struct CylColumn {
     int above, count;

@@ -22,8 +22,8 @@ struct IndexOps {
         const uint8_t *sr = g.src->pColor + p.iR * g.src->stride;
         const int64_t dv = p.col.dv;
         for (; n >= 4; n -= 4, l += 4 * ts, r += 4 * ts, v += 4 * dv) {
-            int64_t m0 = v >> 16, m1 = (v + dv) >> 16, m2 = (v + 2 * dv) >> 16,
-                    m3 = (v + 3 * dv) >> 16;
+            int64_t m0 = v >> kFixedShift, m1 = (v + dv) >> kFixedShift,
+                    m2 = (v + 2 * dv) >> kFixedShift, m3 = (v + 3 * dv) >> kFixedShift;
             l[0] = sl[m0];
             r[0] = sr[m0];
             l[ts] = sl[m1];
@@ -34,8 +34,8 @@ struct IndexOps {
             r[3 * ts] = sr[m3];
         }
         for (; n > 0; --n, l += ts, r += ts, v += dv) {
-            *l = sl[v >> 16];
-            *r = sr[v >> 16];
+            *l = sl[v >> kFixedShift];
+            *r = sr[v >> kFixedShift];
         }
     }
 };

@@ -59,11 +59,11 @@ inline uint32_t sample_in(const Source &s, const SubColumn &sc, int64_t m) {
 
 template <bool kSrc8, bool kShift>
 uint32_t sample_any(const Source &s, const SubColumn &sc, int64_t v) {
-    int64_t m = v >> 16;
+    int64_t m = v >> kFixedShift;
     if (m >= 0 && m < s.M) return sample_in<kSrc8, kShift>(s, sc, m);
     const CylCap &cap = m < 0 ? sc.top : sc.bottom;
     if (!cap.img) return 0;
-    double y = (v / 65536.0 - s.M / 2.0) / sc.c;
+    double y = ((double)v / kFixedOne - s.M / 2.0) / sc.c;
     const uint8_t *p = cap.img->pColor +
                        cyl_cap_offset(*s.g, cap, sc.c, y, cap.img->bytesPerPixel, cap.img->stride);
     if (cap.img->bytesPerPixel == 4) return px_load(p);
@@ -93,7 +93,7 @@ SubColumn sub_column(const CylView &g, double x, double start) {
     sc.row = g.src->pColor + sc.i * g.src->stride;
     sc.v = cyl_clamp_int((g.M / 2.0 + sc.c * start) * kFixedOne, -kFixedClamp, kFixedClamp);
     // One walk in half rows: a row's two samples and the next row's follow on.
-    sc.half = cyl_clamp_int(sc.c * g.dr * 32768, 0, (int64_t)1 << 40);
+    sc.half = cyl_clamp_int(sc.c * g.dr * kFixedHalf, 0, kStepClamp);
     sc.step = 2 * sc.half;
     sc.top = cyl_cap(g, g.top, phi, false);
     sc.bottom = cyl_cap(g, g.bottom, phi, true);
@@ -106,8 +106,8 @@ inline uint64_t two_rows(const uint8_t *ra, int64_t va, int64_t ha, const uint8_
                          int64_t hb) {
     const __m128i z = _mm_setzero_si128();
     auto pair = [](const uint8_t *row, int64_t v0, int64_t v1) {
-        return _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)px_load(row + (v0 >> 16) * 4)),
-                                  _mm_cvtsi32_si128((int)px_load(row + (v1 >> 16) * 4)));
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)px_load(row + (v0 >> kFixedShift) * 4)),
+                                  _mm_cvtsi32_si128((int)px_load(row + (v1 >> kFixedShift) * 4)));
     };
     // Rows r and r + 1: a at v, v + h (row r) and v + 2h, v + 3h (row r + 1); b likewise.
     __m128i a0 = pair(ra, va, va + 2 * ha), a1 = pair(ra, va + ha, va + 3 * ha);
@@ -132,7 +132,7 @@ struct AntialiasColumn {
 constexpr int kWideSpan = 8;
 
 __attribute__((target("avx2"))) inline __m256i wide_samples(const uint8_t *row, __m256i v) {
-    __m256i m = _mm256_srli_epi32(v, 16);
+    __m256i m = _mm256_srli_epi32(v, kFixedShift);
     __m128i first = _mm256_castsi256_si128(m);
     __m256i pixels =
         _mm256_loadu_si256((const __m256i *)(row + (size_t)(uint32_t)_mm_cvtsi128_si32(first) * 4));
@@ -140,7 +140,7 @@ __attribute__((target("avx2"))) inline __m256i wide_samples(const uint8_t *row, 
 }
 
 // `groups` times four rows of C neighbouring columns from picture row j on; the
-// positions fit 32-bit lanes (M < 32768).
+// positions fit 32-bit lanes (M < kFixedLanePixels).
 template <int C>
 __attribute__((target("avx2"))) void wide_rows(const AntialiasColumn *cols, int j, int groups,
                                                uint8_t *d, int64_t ts) {
@@ -212,12 +212,12 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
             *lo = std::max(alo, blo);
             *hi = std::max(*lo, std::min(ahi, bhi));
         };
-        const int64_t end = (int64_t)g.M << 16;
+        const int64_t end = (int64_t)g.M << kFixedShift;
         both(end - 1 - col.a.half, end - 1 - col.b.half, &col.lo, &col.hi);
         col.wideLo = col.wideHi = 0;
-        if (s.wide && col.a.half < 65536 && col.b.half < 65536) {
+        if (s.wide && col.a.half < kFixedOne && col.b.half < kFixedOne) {
             // Empty when M < kWideSpan.
-            const int64_t limit = (int64_t)(g.M - kWideSpan + 1) * 65536 - 1;
+            const int64_t limit = (int64_t)(g.M - kWideSpan + 1) * kFixedOne - 1;
             both(limit, limit, &col.wideLo, &col.wideHi);
         }
     }
@@ -250,10 +250,10 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
         }
 #endif
         for (; n > 0; --n, d += ts, va += sa, vb += sb)
-            px_store(d, px_mean4(sample_in<kSrc8, kShift>(s, a, va >> 16),
-                                 sample_in<kSrc8, kShift>(s, a, (va + ha) >> 16),
-                                 sample_in<kSrc8, kShift>(s, b, vb >> 16),
-                                 sample_in<kSrc8, kShift>(s, b, (vb + hb) >> 16)));
+            px_store(d, px_mean4(sample_in<kSrc8, kShift>(s, a, va >> kFixedShift),
+                                 sample_in<kSrc8, kShift>(s, a, (va + ha) >> kFixedShift),
+                                 sample_in<kSrc8, kShift>(s, b, vb >> kFixedShift),
+                                 sample_in<kSrc8, kShift>(s, b, (vb + hb) >> kFixedShift)));
     }
 
     // Rows j0 .. j1-1 of `count` neighbouring columns (1 or 2).
@@ -314,7 +314,7 @@ SvrStatus cyl_render_antialias_path(const CylView &g, SvrView *view, int32_t fla
     px_palette(g.top, &s.topPal);
     px_palette(g.bottom, &s.bottomPal);
     s.path = path;
-    s.wide = path == kPathAvx2 && s.bpp == 4 && !s.shift && g.M < 32768;
+    s.wide = path == kPathAvx2 && s.bpp == 4 && !s.shift && g.M < kFixedLanePixels;
     SvrStatus st;
     if (s.bpp == 1)
         st = s.shift ? render<true, true>(g, s) : render<true, false>(g, s);

@@ -29,8 +29,8 @@ struct DepthOps {
 
     void inside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int64_t v, int n) {
         for (; n > 0; --n, v += p.col.dv, l += ts, r += ts) {
-            *l = at(p.iL, v >> 16);
-            *r = at(p.iR, v >> 16);
+            *l = at(p.iL, v >> kFixedShift);
+            *r = at(p.iR, v >> kFixedShift);
         }
     }
 };

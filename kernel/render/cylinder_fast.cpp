@@ -21,8 +21,8 @@ struct FastOps {
         const uint8_t *sr = g.src->pColor + p.iR * g.src->stride;
         const int64_t dv = p.col.dv;
         for (; n >= 4; n -= 4, l += 4 * ts, r += 4 * ts, v += 4 * dv) {
-            int64_t m0 = (v >> 16) * 4, m1 = ((v + dv) >> 16) * 4;
-            int64_t m2 = ((v + 2 * dv) >> 16) * 4, m3 = ((v + 3 * dv) >> 16) * 4;
+            int64_t m0 = (v >> kFixedShift) * 4, m1 = ((v + dv) >> kFixedShift) * 4;
+            int64_t m2 = ((v + 2 * dv) >> kFixedShift) * 4, m3 = ((v + 3 * dv) >> kFixedShift) * 4;
             px_store(l, px_load(sl + m0));
             px_store(r, px_load(sr + m0));
             px_store(l + ts, px_load(sl + m1));
@@ -33,7 +33,7 @@ struct FastOps {
             px_store(r + 3 * ts, px_load(sr + m3));
         }
         for (; n > 0; --n, l += ts, r += ts, v += dv) {
-            int64_t m = (v >> 16) * 4;
+            int64_t m = (v >> kFixedShift) * 4;
             px_store(l, px_load(sl + m));
             px_store(r, px_load(sr + m));
         }

@@ -73,8 +73,8 @@ template <bool kSrc8, bool kBlur, bool kShift> struct GeneralOps {
 
     void inside(const CylPair &p, uint8_t *l, uint8_t *r, int64_t ts, int64_t v, int n) {
         for (; n > 0; --n, v += p.col.dv, l += ts, r += ts) {
-            put<kBlur>(l, pano_sample<kSrc8, kShift>(s, p.iL, v >> 16));
-            put<kBlur>(r, pano_sample<kSrc8, kShift>(s, p.iR, v >> 16));
+            put<kBlur>(l, pano_sample<kSrc8, kShift>(s, p.iL, v >> kFixedShift));
+            put<kBlur>(r, pano_sample<kSrc8, kShift>(s, p.iR, v >> kFixedShift));
         }
     }
 };

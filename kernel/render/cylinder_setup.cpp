@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr double kInv2Pi = 0.15915494309189535;
-constexpr double kHalfDegToRad = 0.008726646259971648; // pi / 360
-constexpr double kRadToDeg = 57.29577951308232;
-
 bool plane_usable(const SvrImage *img) {
     if (!img || !img->pColor || img->rowLength < 1 || img->nRows < 1) return false;
     if (img->bytesPerPixel != 1 && img->bytesPerPixel != 4) return false;
@@ -110,7 +106,7 @@ SvrStatus cyl_setup(SvrPanorama *pano, SvrView *view, SvrImage *out, CylView *g)
     double V = g->M;
     if (pano->validHeight > 0 && pano->validHeight < V) V = pano->validHeight;
     double Vh = V / 2, L = std::max(2 * g->r, Vh);
-    double elevation = std::clamp((double)view->elevation, -89.0, 89.0);
+    double elevation = std::clamp((double)view->elevation, -kMaxElevation, kMaxElevation);
     bool elevationChanged = elevation != view->elevation;
     double o = g->r * tan(elevation * kDegToRad);
     double hv = g->H * g->dr / 2;
@@ -139,13 +135,13 @@ SvrStatus cyl_setup(SvrPanorama *pano, SvrView *view, SvrImage *out, CylView *g)
     // Field of view: a side without a cap must not show beyond the panorama.
     if (!g->top && hv - o > Vh) {
         g->T *= Vh / (hv - o);
-        view->fov = (float)(atan(g->T) * 114.59155902616465);
+        view->fov = (float)(atan(g->T) * kRadToTwiceDeg);
         set_steps(g);
         hv = g->H * g->dr / 2;
     }
     if (!g->bottom && hv + o > Vh) {
         g->T *= Vh / (hv + o);
-        view->fov = (float)(atan(g->T) * 114.59155902616465);
+        view->fov = (float)(atan(g->T) * kRadToTwiceDeg);
         set_steps(g);
         hv = g->H * g->dr / 2;
     }
@@ -159,7 +155,7 @@ SvrStatus cyl_setup(SvrPanorama *pano, SvrView *view, SvrImage *out, CylView *g)
 int cyl_stored_row(const CylView &g, double phi) {
     // Rounded down, not towards zero: azimuths just left of 0 belong to the last
     // stored row, not to a doubled first one.
-    int64_t i = cyl_clamp_int(floor(phi * g.r), -((int64_t)1 << 40), (int64_t)1 << 40);
+    int64_t i = cyl_clamp_int(floor(phi * g.r), -kStepClamp, kStepClamp);
     if (i < 0)
         i += g.N;
     else if (i >= g.N)
@@ -174,8 +170,8 @@ CylColumn cyl_column(const CylView &g, double c) {
     // within one row of the panorama's.)
     CylColumn col{};
     int64_t v0 = cyl_clamp_int((g.M / 2.0 - c * g.a) * kFixedOne, -kFixedClamp, kFixedClamp);
-    col.dv = cyl_clamp_int(c * g.dr * 65536, 0, (int64_t)1 << 40);
-    int64_t limit = (int64_t)g.M << 16;
+    col.dv = cyl_clamp_int(c * g.dr * kFixedOne, 0, kStepClamp);
+    int64_t limit = (int64_t)g.M << kFixedShift;
     int64_t above = 0;
     if (v0 < 0) above = col.dv > 0 ? (-v0 + col.dv - 1) / col.dv : g.H;
     above = std::min<int64_t>(above, g.H);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kInvPi = 0.3183098861837907;
-
 bool has_link_plane(const SvrImage *img) {
     return img && img->pLink && img->linkRowLength > 0 && img->linkRows > 0;
 }

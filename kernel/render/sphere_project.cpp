@@ -5,6 +5,7 @@
 #include "sphere_project.h"
 
 #include "core/alloc.h"
+#include "core/constants.h"
 #include "sphere_ray.h"
 
 #include <cstring>
@@ -296,7 +297,7 @@ SvrStatus svr_sphere_setup(const SvrPanorama *pano, const SvrView *view, const S
 
     // One pixel in tangent units; a single column is the centre ray.
     const int32_t W = out->rowLength, H = out->nRows;
-    const double step = 2.0 * tan(view->fov * 0.008726646259971648) / (W > 1 ? W - 1 : 1);
+    const double step = 2.0 * tan(view->fov * kHalfDegToRad) / (W > 1 ? W - 1 : 1);
     for (int a = 0; a < 3; ++a) {
         rays->right[a] = (float)(view->right[a] * step);
         rays->down[a] = (float)(view->down[a] * step);

@@ -3,6 +3,7 @@
 // SvrXYFromAEView and compose its current frame with SvrImageAdd.
 #include "core/constants.h"
 #include "core/status.h"
+#include "window_coordinate.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,12 +29,10 @@ SvrStatus find_sprite(const SvrPanorama *pano, bool selfAnimated) {
     return SVR_ERR_NO_SPRITE;
 }
 
-// Window coordinates far outside any window stay far outside, without overflow.
+// A coordinate of no number has no direction: it is placed where points behind the
+// viewer go.
 int32_t to_coordinate(double v) {
-    if (std::isnan(v)) return -10000;
-    if (v > 1e9) return 1000000000;
-    if (v < -1e9) return -1000000000;
-    return (int32_t)v;
+    return std::isnan(v) ? -10000 : svr_window_coordinate(v);
 }
 
 } // namespace
@@ -70,7 +69,7 @@ SvrStatus SvrXYFromAEView(int32_t *x, int32_t *y, float *dAzimuth, float *dEleva
         *x = *y = -10000;
         return SVR_OK;
     }
-    double fpx = (win->width / 2.0) / std::tan(view->fov * M_PI / 360);
+    double fpx = (win->width / 2.0) / std::tan(view->fov * kPi / 360);
     double dr = d * kDegToRad;
     *x = to_coordinate(win->width / 2.0 + fpx * std::tan(dr));
     *y = to_coordinate(win->height / 2.0 + fpx * (std::tan(elevation * kDegToRad) / std::cos(dr) -

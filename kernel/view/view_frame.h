@@ -6,8 +6,6 @@
 #include "core/constants.h"
 #include "tsv32.h"
 
-constexpr double kRadToDeg = 57.29577951308232;
-
 // dir, down and right of an untwisted view at azimuth and elevation (degrees).
 void svr_view_set_frame(SvrView *view, double azimuthDeg, double elevationDeg);
 

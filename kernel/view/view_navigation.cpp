@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kMinFov = 15, kMaxFov = 100;
-constexpr float kMaxElevation = 89;
 
 // (u, w) <- (c u + s w, c w - s u), old values on the right.
 void rotate_pair(float *u, float *w, double degrees) {
@@ -85,8 +84,8 @@ SvrStatus SvrViewRightLeft(SvrView *view, float degrees) {
 SvrStatus SvrViewUpDown(SvrView *view, float degrees) {
     if (!view) return SVR_ERR_NULL_RECORD;
     if (!std::isfinite(degrees)) return SVR_OK;
-    view->elevation = (float)std::clamp((double)view->elevation - degrees, (double)-kMaxElevation,
-                                        (double)kMaxElevation);
+    view->elevation =
+        (float)std::clamp((double)view->elevation - degrees, -kMaxElevation, kMaxElevation);
     if (view->sphereMode) rotate_pair(view->dir, view->down, -degrees);
     return SVR_OK;
 }

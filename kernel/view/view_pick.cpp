@@ -31,7 +31,7 @@ SvrStatus SvrViewFromXY(SvrView *src, SvrWindow *win, int32_t x, int32_t y, SvrV
     double azimuth = svr_wrap_azimuth(src->azimuth + theta * kRadToDeg);
     double elevation =
         atan2(cos(theta) * (fpx * tan(src->elevation * kDegToRad) + dy), fpx) * kRadToDeg;
-    elevation = std::clamp(elevation, -89.0, 89.0);
+    elevation = std::clamp(elevation, -kMaxElevation, kMaxElevation);
 
     int32_t sphereMode = src->sphereMode;
     float offset[3] = {src->offset[0], src->offset[1], src->offset[2]};

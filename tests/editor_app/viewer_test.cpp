@@ -5,6 +5,9 @@
 
 #include <math.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/dialog_templates.h"
 #include "app/resources.h"
 #include "app/sprite_drawing.h"
@@ -495,4 +498,32 @@ TEST_F(EditorTest, TheFlockFliesWithTheFramesOfASpriteWithoutBehaviour) {
     SvrXYFromAEView(&bx, &by, &dAz, &dEl, azimuth2, elevation2, ctx()->hView, ctx()->pDspyInfo);
     EXPECT_NEAR(sx / (double)n, bx, 4);
     EXPECT_NEAR(sy / (double)n, by, 4); // window rows, from the top
+}
+
+TEST_F(ViewerTest, WindowPlacedSpritesFarOutsideTheIntegerRangeLeaveTheViewAlone) {
+    // From behaviour 100 on a sprite's two angles are window coordinates. Those beyond
+    // what a 32-bit integer holds, and those that are no number, lie outside any window.
+    struct Place {
+        float x, y;
+        bool drawn;
+    } places[] = {
+        {100, 100, true},     {3e9f, -3e9f, false},  {-3e9f, 3e9f, false},
+        {INFINITY, 0, false}, {0, -INFINITY, false}, {NAN, NAN, false},
+    };
+    SvrPanorama *pano = ctx()->hPanorama;
+    SvrImage *img = ctx()->pProjImage;
+    for (const Place &place : places) {
+        for (int i = 0; i < SVR_MAX_SPRITES; i++) {
+            SvrSprite *sprite = nullptr;
+            if (SvrSpritePointer(pano, i, &sprite) != 0) continue;
+            sprite->behavior = 100 * (1 + i % 2); // 100 and 200: window coordinates
+            sprite->azim = place.x;
+            sprite->negElev = place.y;
+        }
+        ASSERT_EQ(SvrProjectImage(pano, ctx()->hView, img, 0), 0);
+        const std::vector<uint8_t> plain(img->pColor, img->pColor + img->colorSize);
+        DrawSprites(pano, ctx()->pDspyInfo, ctx()->hView, img);
+        EXPECT_EQ(!std::equal(plain.begin(), plain.end(), img->pColor), place.drawn)
+            << place.x << ", " << place.y;
+    }
 }

@@ -93,9 +93,10 @@ for page in $(find "$prefix/share/man" -type f); do
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
 # The installed completion offers what the installed tool's help lists.
-complete_words() { # WORD... : the suggestions for the last word
+complete_words() { # WORD... : the suggestions for the last word (TOOL=none: without the tool)
   PATH="$prefix/bin:$PATH" bash -c '
     complete() { :; }
+    if [ "${TOOL:-}" = none ]; then tsvrender() { return 127; }; fi
     source "$0"
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _tsvrender; echo "${COMPREPLY[*]}"' \
     "$prefix/share/bash-completion/completions/tsvrender" "$@"
@@ -103,4 +104,9 @@ complete_words() { # WORD... : the suggestions for the last word
 [ "$(complete_words tsvrender che)" = check ] || fail "completion misses the check command"
 [ "$(complete_words tsvrender check --st)" = --strict ] || fail "completion misses --strict"
 [ "$(complete_words tsvrender decode x.tif --kind l)" = link ] || fail "completion misses --kind values"
+# Without a tool to ask, the completion's own list still offers every command of the help.
+fallback=" $(TOOL=none complete_words tsvrender '') "
+for command in $("$prefix/bin/tsvrender" --help | awk '/^  [a-z]+ /{print $1}'); do
+  [[ $fallback == *" $command "* ]] || fail "the completion's own list misses $command"
+done
 echo "install test passed"

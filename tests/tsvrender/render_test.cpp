@@ -1,10 +1,11 @@
 // tsvrender render end to end: a striped panorama file rendered at known azimuths,
 // several views turning once around, 8-bit output through the palette, clamps
-// reported, and bad arguments.
+// reported, stereo offsets weighed as the kernel weighs them, and bad arguments.
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
 #include "programs.h"
+#include "project.h"
 #include "test_support.h"
 
 #include <cmath>
@@ -116,4 +117,51 @@ TEST(TsvrenderRender, BadArguments) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
         EXPECT_FALSE(r.err.empty()) << c.arguments;
     }
+}
+
+TEST(TsvrenderRender, StereoOffsetsAreWeighedAsTheKernelWeighsThem) {
+    // pan.tif has 90 stored rows: a radius of 14.3 pixels around a full turn, four times
+    // that when the 90 rows are a quarter turn. Near samples move by offset x radius,
+    // which the kernel takes below 256.
+    const std::string depth = "begin_depth\npandepth.tif panorama\nend\n";
+    const std::string color = "begin_color\npan.tif panorama\nend\n";
+    const std::string full = write_control(color + depth, "stereo_full.pan");
+    const std::string quarter =
+        write_control("maximum_angle 90\n" + color + depth, "stereo_quarter.pan");
+    const std::string flat = write_control(color, "stereo_flat.pan");
+    const std::string png = scratch_path("stereo.png");
+    struct Case {
+        std::string file, offset;
+        int exitCode;
+        std::vector<std::string> words; // on stderr
+    } cases[] = {
+        {full, "17.8", 0, {}},
+        {full, "18", 2, {"by 257 pixels", "radius of 14 pixels;", "below 17.87"}},
+        {quarter, "4.4", 0, {}},
+        // Passed the full-turn radius once, then failed in the kernel as a pixel format.
+        {quarter,
+         "10",
+         2,
+         {"by 572 pixels", "radius of 57 pixels (90 stored rows over 90 degrees)", "below 4.468"}},
+        {flat, "100", 0, {"has no depth map: --stereo has no effect"}},
+    };
+    for (const Case &c : cases) {
+        const ToolRun r =
+            run_tsvrender("render " + c.file + " --size 32x24 --stereo " + c.offset + " -o " + png);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.file << " " << c.offset << "\n" << r.err;
+        EXPECT_EQ(r.err.find("pixel formats"), std::string::npos) << r.err;
+        for (const std::string &w : c.words)
+            EXPECT_NE(r.err.find(w), std::string::npos) << "'" << w << "' in\n" << r.err;
+    }
+
+    // The offset that passes is applied: near samples come from other stored rows.
+    Picture views[2];
+    for (int i = 0; i < 2; ++i) {
+        const ToolRun r = run_tsvrender("render " + quarter + " --az 45 --size 32x24 --stereo " +
+                                        (i ? "4.4" : "0") + " -o " + png);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        views[i] = read_png(png);
+    }
+    ASSERT_EQ(views[0].width, 32);
+    EXPECT_FALSE(views[0] == views[1]);
 }

@@ -69,15 +69,17 @@ const OptionSpec kRenderOptions[] = {
      "clamps it to what the panorama shows"},
     {"twist", kValue, "DEGREES", "roll of a sphere view (needs --sphere; default 0)"},
     {"fov", kValue, "DEGREES", "field of view, above 0 and below 180 (default 60)"},
-    {"size", kValue, "WxH", "output size in pixels, each side 2 to 16384 (default 640x480)"},
+    {"size", kValue, "WxH",
+     "output size in pixels, each side 2 to " TSV_MAX_SIDE_TEXT " (default 640x480)"},
     {"antialias", kFlag, nullptr, "four samples per pixel"},
     {"motion-blur", kFlag, nullptr,
      "average each view with the one before it (the blur of a turning view; only with "
      "--views above 1)"},
     {"stereo", kValue, "OFFSET",
      "second view of a stereoscopic pair: the eye offset as a fraction of the cylinder's "
-     "radius (the editor uses 0.05); near samples move by OFFSET x radius pixels, which "
-     "must stay below 256; needs a depth map, cylinder mode only"},
+     "radius in pixels (stored rows over 2 pi, over the panorama's share of 2 pi when it "
+     "covers part of a turn; the editor uses 0.05); near samples move by OFFSET x radius "
+     "pixels, which must stay below 256; needs a depth map, cylinder mode only"},
     {"8bit", kFlag, nullptr, "render palette indices into an 8-bit view (pictures read as 8-bit)"},
     {"views", kValue, "N",
      "render N views turning once around from --az, 1 to 3600 (default 1); written as "

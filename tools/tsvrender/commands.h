@@ -6,9 +6,15 @@
 #define TSVRENDER_COMMANDS_H
 
 #include "args.h"
+#include "tsv32.h"
 
 #include <cstdio>
 #include <string>
+
+// The largest output side as text, for help and messages.
+#define TSV_TEXT_OF(x)       TSV_TEXT_OF_VALUE(x)
+#define TSV_TEXT_OF_VALUE(x) #x
+#define TSV_MAX_SIDE_TEXT    TSV_TEXT_OF(SVR_MAX_IMAGE_SIDE)
 
 struct Command {
     const char *name;

@@ -5,20 +5,10 @@
 // size is relative to the window height.
 #include "compose.h"
 
+#include "core/constants.h"
+#include "render/window_coordinate.h"
+
 #include <cmath>
-
-namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
-
-// A window coordinate from a sprite's angle field: far outside any window stays far
-// outside, without overflowing the integer.
-int32_t window_coordinate(double v) {
-    if (!(v == v)) return -1000000000;
-    return (int32_t)std::fmax(-1e9, std::fmin(1e9, v));
-}
-
-} // namespace
 
 int sprite_frame_at(const SvrSprite &sprite, double timeMs) {
     const int n = sprite.nFrames > 1 ? sprite.nFrames : 1;
@@ -68,7 +58,7 @@ SvrStatus compose_sprites(SvrPanorama *pano, SvrView *view, SvrWindow *win, SvrI
         int32_t x = 0, y = 0;
         float dAz = 0, dEl = 0;
         if (sprite->behavior >= 100) {
-            x = window_coordinate(sprite->azim), y = window_coordinate(sprite->negElev);
+            x = svr_window_coordinate(sprite->azim), y = svr_window_coordinate(sprite->negElev);
         } else {
             SvrXYFromAEView(&x, &y, &dAz, &dEl, sprite->azim, sprite->negElev, view, win);
             if (x == -10000 && y == -10000) continue; // behind the viewer

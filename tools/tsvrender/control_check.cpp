@@ -18,7 +18,6 @@ namespace {
 
 // The reader takes lines in pieces of this many characters at most.
 constexpr size_t kLineChars = 254;
-constexpr int kMaxSprites = 16;
 
 const char *const kImageNames[] = {".tif", ".gif", ".jpg", ".jpe", ".bmp",      ".pcx",
                                    ".tga", ".svh", ".svj", ".avi", "marlovideo"};
@@ -170,7 +169,7 @@ struct Checker {
     bool sawColour = false, sawSide = false;
     int linkLines[256] = {};
     int colourSprites = 0;
-    int spriteLines[kMaxSprites] = {};
+    int spriteLines[SVR_MAX_SPRITES] = {};
     bool unknownOption = false; // on the current line
 
     void error(int line, const std::string &text) { out.push_back({line, true, text}); }
@@ -448,9 +447,9 @@ struct Checker {
             warn(line, "Size=" + degrees(v) + " is not above 0: the reader uses 1");
         if (!video) picture(line, name, true);
 
-        const int index = std::min(spriteIndex, kMaxSprites - 1);
-        if (spriteIndex >= kMaxSprites && kind == SVR_PLANE_COLOR)
-            warn(line, "a panorama holds " + std::to_string(kMaxSprites) +
+        const int index = std::min(spriteIndex, SVR_MAX_SPRITES - 1);
+        if (spriteIndex >= SVR_MAX_SPRITES && kind == SVR_PLANE_COLOR)
+            warn(line, "a panorama holds " + std::to_string(SVR_MAX_SPRITES) +
                            " sprites: this one replaces the sprite of line " +
                            std::to_string(spriteLines[index]));
         if (kind == SVR_PLANE_COLOR) {

@@ -14,6 +14,8 @@
 #include "progress.h"
 #include "status_text.h"
 
+#include "core/constants.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +64,8 @@ int parse_render(const Args &args, RenderJob &job) {
     if (args.has("size") &&
         (!parse_size(args.get("size"), job.width, job.height) || job.width < 2 || job.height < 2 ||
          job.width > SVR_MAX_IMAGE_SIDE || job.height > SVR_MAX_IMAGE_SIDE))
-        return usage_error(bad_value(args, "size", "WxH, each side 2 to 16384 pixels"));
+        return usage_error(
+            bad_value(args, "size", "WxH, each side 2 to " TSV_MAX_SIDE_TEXT " pixels"));
     long views = 1;
     if (args.has("views") && !parse_int(args.get("views"), 1, 3600, views))
         return usage_error(bad_value(args, "views", "a count from 1 to 3600"));
@@ -113,13 +116,44 @@ std::string view_path(const RenderJob &job, int index) {
     return job.views == 1 ? job.out.path : numbered_path(job.out.path, index);
 }
 
+// The cylinder's radius as the kernel's renderers take it: stored rows over 2 pi, and a
+// partial panorama's rows stretched to a full turn.
+double cylinder_radius(const SvrPanorama *pano) {
+    double r = pano->pPanImage->nRows * kInv2Pi;
+    const double maxAngle = pano->maxAngle;
+    if (maxAngle > 0 && std::isfinite(maxAngle)) r *= 360.0 / maxAngle;
+    return r;
+}
+
+// The depth shift in pixels that the renderers derive from the view's stereo offset.
+double stereo_shift(const RenderJob &job, const SvrPanorama *pano) {
+    return (double)(float)job.stereo * cylinder_radius(pano);
+}
+
+// Why a render with --stereo failed with SVR_ERR_FORMAT, or "" when the status may
+// have another cause (an 8-bit view with a true-colour cap).
+std::string stereo_failure(const RenderJob &job, const SvrPanorama *pano) {
+    if (!(job.flags & SVR_PROJECT_STEREO)) return "";
+    for (const SvrImage *cap : {pano->pTopImage, pano->pBottomImage})
+        if (job.eightBit && cap && cap->bytesPerPixel != 1) return "";
+    const SvrImage *pan = pano->pPanImage;
+    char text[200];
+    snprintf(text, sizeof text,
+             "--stereo: the depth-shift table for a shift of %.0f pixels (%d x %d bytes) "
+             "could not be made",
+             std::floor(stereo_shift(job, pano)), pan->rowLength, pan->nRows);
+    return text;
+}
+
 // Renders the view into img and writes it; returns the exit code.
 int render_view(const RenderJob &job, SvrPanorama *pano, SvrView *view, SvrWindow *win,
                 SvrImage *img, const std::string &path) {
     SvrStatus status = SvrProjectImage(pano, view, img, job.flags);
+    const std::string reason =
+        SVR_STATUS_CODE(status) == SVR_ERR_FORMAT ? stereo_failure(job, pano) : "";
     if (status == SVR_OK && job.sprites) status = compose_sprites(pano, view, win, img, job.timeMs);
     if (status != SVR_OK) {
-        report_failure(job.file, status);
+        report_failure(job.file, status, reason);
         return 1;
     }
     const uint8_t *map = img->bytesPerPixel == 1 ? pano->pColorMap : nullptr;
@@ -141,6 +175,16 @@ int render_view(const RenderJob &job, SvrPanorama *pano, SvrView *view, SvrWindo
     return 0;
 }
 
+// The largest stereo offset the kernel takes at `radius`, rounded down to four digits so
+// that the offset shown is one that passes.
+std::string offset_limit(double radius) {
+    const double limit = 256 / radius;
+    const double unit = std::pow(10.0, std::floor(std::log10(limit)) - 3);
+    char text[40];
+    snprintf(text, sizeof text, "%.4g", std::floor(limit / unit) * unit);
+    return text;
+}
+
 // What the loaded panorama makes of the options; returns the exit code of a refusal.
 int check_against_panorama(RenderJob &job, SvrPanorama *pano) {
     const SvrImage *pan = pano->pPanImage;
@@ -154,18 +198,24 @@ int check_against_panorama(RenderJob &job, SvrPanorama *pano) {
     }
     if ((job.flags & SVR_PROJECT_STEREO) && pan) {
         if (!pan->pDepth) {
+            // Nothing to shift; without the flag the kernel does not weigh the offset either.
             note("render", job.file + " has no depth map: --stereo has no effect");
-        } else {
-            // The kernel takes shifts below 256 pixels at the cylinder's radius.
-            const double radius = pan->nRows / (2 * 3.141592653589793);
-            if (job.stereo * radius >= 256) {
-                fprintf(stderr,
-                        "tsvrender render: --stereo %g shifts near samples by %.0f pixels at "
-                        "this panorama's radius of %.0f pixels; the kernel takes below 256, "
-                        "so the offset must be below %.4g\n",
-                        job.stereo, job.stereo * radius, radius, 256 / radius);
-                return 2;
-            }
+            job.flags &= ~SVR_PROJECT_STEREO;
+            return 0;
+        }
+        const double shift = stereo_shift(job, pano);
+        if (!(shift > -1 && shift < 256)) {
+            const double radius = cylinder_radius(pano);
+            char turn[80] = "";
+            if (pano->maxAngle > 0 && pano->maxAngle < 360)
+                snprintf(turn, sizeof turn, " (%d stored rows over %g degrees)", pan->nRows,
+                         pano->maxAngle);
+            fprintf(stderr,
+                    "tsvrender render: --stereo %g shifts near samples by %.0f pixels at "
+                    "this panorama's radius of %.0f pixels%s; the kernel takes below 256, "
+                    "so the offset must be below %s\n",
+                    job.stereo, std::floor(shift), radius, turn, offset_limit(radius).c_str());
+            return 2;
         }
     }
     return 0;
