@@ -11,6 +11,7 @@
 #include "compose/match_score.h"
 #include "compose/picture.h"
 #include "compose/rebuild.h"
+#include "compose/search_guard.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -163,7 +164,7 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
     double best = 256;
     int32_t bestV = N->vShift, bestH = N->hShift;
     int done = 0;
-    ctx->stitch.running += 1;
+    SearchScope search(ctx);
     for (int32_t ii = 0; ii < vRange && !out.stopped; ++ii) {
         const double i = i0 + ii - vsBase;
         for (int32_t jj = 0; jj < hRange; ++jj) {
@@ -200,7 +201,6 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
             }
         }
     }
-    ctx->stitch.running -= 1;
     if (out.stopped) return out;
 
     const float diff = (float)(trunc(best * 100 + 0.5) * 0.01);
@@ -274,10 +274,11 @@ std::array<int32_t *, 11> PropagationSwitches(EditorContext *ctx) {
  * the state before the command. */
 struct CommandScope {
     EditorContext *ctx;
+    SearchScope search; /* the whole command: messages held now wait for its end */
     int32_t savedDepth;
     std::array<int32_t, 11> switches;
     PlatCursor *cursor;
-    explicit CommandScope(EditorContext *c) : ctx(c) {
+    explicit CommandScope(EditorContext *c) : ctx(c), search(c) {
         const auto p = PropagationSwitches(ctx);
         for (size_t i = 0; i < p.size(); ++i) {
             switches[i] = *p[i];
@@ -473,7 +474,7 @@ bool StitchProgress(EditorContext *ctx, int percent) {
                             .count();
     if (ctx->stitch.pumpedAt == 0 || now - ctx->stitch.pumpedAt >= kPumpPeriodMs) {
         ctx->stitch.pumpedAt = now;
-        plat_message_pump();
+        PumpDuringSearch(ctx);
     }
     return ctx->stitch.stop != 0;
 }

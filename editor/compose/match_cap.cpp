@@ -10,6 +10,7 @@
 
 #include "compose/picture.h"
 #include "compose/rebuild.h"
+#include "compose/search_guard.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -94,7 +95,7 @@ int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int 
     int32_t bestV = entry->vShift, bestH = entry->hShift, bestM = m;
     int done = 0;
     bool stopped = false;
-    ctx->stitch.running += 1;
+    SearchScope search(ctx);
     for (int32_t vi = 0; vi < vRange && !stopped; ++vi) {
         const double cr = cap.rows / 2.0 + (v0 + vi - vBase);
         for (int32_t hi = 0; hi < hRange && !stopped; ++hi) {
@@ -140,7 +141,6 @@ int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int 
             }
         }
     }
-    ctx->stitch.running -= 1;
     if (stopped) return 0;
 
     const float diff = (float)(trunc(best * 100 + 0.5) * 0.01);
