@@ -12,6 +12,7 @@
 #include "compose/picture.h"
 #include "compose/rebuild.h"
 #include "compose/search_guard.h"
+#include "windows/thumbnails.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -37,6 +38,10 @@ struct MatchPicture {
     CropRect crop = {0, -1, 0, -1};
     bool levelled = false;
     SvrImage *corrected = nullptr;
+    bool own = false;
+
+    /* The picture compared is the entry's own, which the windows show. */
+    bool Shown() const { return own; }
 
     MatchPicture(EditorContext *ctx, ImageEntry *e) {
         levelled = e->elevationOffset != 0 && LevelElement(ctx, e) == SVR_OK;
@@ -47,6 +52,7 @@ struct MatchPicture {
             return;
         }
         crop = levelled ? LevelledCrop(e, view) : CropOf(e, view.rows, view.cols);
+        own = !levelled;
         if (levelled || e->barrel == 0) return;
         corrected = (SvrImage *)calloc(1, sizeof(SvrImage));
         if (!corrected) return;
@@ -54,8 +60,10 @@ struct MatchPicture {
         corrected->pColor2 = corrected->pDepth = corrected->pLink = nullptr;
         corrected->pColorMap = nullptr;
         corrected->pColor = (uint8_t *)malloc((size_t)src->colorSize);
-        if (corrected->pColor && CorrectBarrel(ctx, e, corrected, PLANE_COLOR) == SVR_OK)
+        if (corrected->pColor && CorrectBarrel(ctx, e, corrected, PLANE_COLOR) == SVR_OK) {
             view = PictureOf(corrected, PLANE_COLOR);
+            own = false;
+        }
     }
     ~MatchPicture() {
         if (!corrected) return;
@@ -87,6 +95,11 @@ void FreeLevelledPictures(EditorContext *ctx) {
         if (e->type == ELEM_SIDE && e->elevationOffset != 0 && e->pWorkImage)
             SvrImageFree(e->pWorkImage);
     }
+}
+
+void InvertPixels(const std::vector<uint8_t *> &pixels) {
+    for (uint8_t *p : pixels)
+        for (int b = 0; b < 4; ++b) p[b] = (uint8_t)~p[b];
 }
 
 int CycleLimit(const EditorContext *ctx) {
@@ -159,6 +172,21 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
         }
     }
 
+    // The predecessor's rows that pattern column k meets for candidate (ii, jj).
+    const auto ColumnAt = [&](int32_t ii, int32_t jj, int32_t k, ScoreColumn *col) {
+        const ColumnMap &m = maps[(size_t)jj * cols + (k - c0)];
+        if (m.otherCol < 0) return false;
+        const double y0 = r0 + 0.5 - (H / 2.0 + (i0 + ii - vsBase)) - m.skewN;
+        col->pattern = np.view.at(r0, k);
+        col->count = r1 - r0;
+        col->other = pp.view.at(0, m.otherCol);
+        col->start = (int64_t)floor((m.rowOffset + y0 * m.scale) * 65536.0);
+        col->step = (int64_t)llround(m.scale * 65536.0);
+        col->top = top;
+        col->bottom = bottom;
+        return col->step > 0;
+    };
+
     const ScoreGains gains = MakeScoreGains(N->exposure, P->exposure);
     const int total = vRange * hRange;
     double best = 256;
@@ -166,22 +194,11 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
     int done = 0;
     SearchScope search(ctx);
     for (int32_t ii = 0; ii < vRange && !out.stopped; ++ii) {
-        const double i = i0 + ii - vsBase;
         for (int32_t jj = 0; jj < hRange; ++jj) {
             ScoreSum sum;
             for (int32_t k = c0; k < c1; ++k) {
-                const ColumnMap &m = maps[(size_t)jj * cols + (k - c0)];
-                if (m.otherCol < 0) continue;
-                const double y0 = r0 + 0.5 - (H / 2.0 + i) - m.skewN;
                 ScoreColumn col;
-                col.pattern = np.view.at(r0, k);
-                col.count = r1 - r0;
-                col.other = pp.view.at(0, m.otherCol);
-                col.start = (int64_t)floor((m.rowOffset + y0 * m.scale) * 65536.0);
-                col.step = (int64_t)llround(m.scale * 65536.0);
-                col.top = top;
-                col.bottom = bottom;
-                if (col.step > 0) AddColumnScore(col, gains, &sum);
+                if (ColumnAt(ii, jj, k, &col)) AddColumnScore(col, gains, &sum);
             }
             // A candidate that compares nothing proves nothing: it never wins.
             const int32_t v = i0 + ii, h = j0 + jj;
@@ -212,6 +229,27 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
     if (movedH && bestH == j0) out.border |= 4;
     if (movedH && bestH == j0 + hRange - 1) out.border |= 8;
     out.moved = movedV || movedH;
+    if (vRange == 1 && hRange == 1) {
+        // The one position compared shows inverted on screen; the pictures keep their pixels.
+        std::vector<uint8_t *> compared;
+        for (int32_t k = c0; k < c1; ++k) {
+            ScoreColumn col;
+            if (!ColumnAt(0, 0, k, &col)) continue;
+            const int32_t pc = maps[(size_t)(k - c0)].otherCol;
+            int32_t first = 0, end = 0;
+            ComparedRun(col, &first, &end);
+            for (int32_t r = first; r < end; ++r) {
+                if (np.Shown()) compared.push_back(np.view.at(r0 + r, k));
+                if (pp.Shown()) compared.push_back(pp.view.at(OtherRow(col, r), pc));
+            }
+        }
+        // A predecessor pixel that several pattern rows meet is inverted once.
+        std::sort(compared.begin(), compared.end());
+        compared.erase(std::unique(compared.begin(), compared.end()), compared.end());
+        InvertPixels(compared);
+        ShowStitchResult(ctx);
+        InvertPixels(compared);
+    }
     if (out.moved) {
         N->vShift = bestV;
         N->hShift = bestH;
@@ -460,7 +498,8 @@ void AlignEnds(EditorContext *ctx) {
 
 void ShowStitchResult(EditorContext *ctx) {
     ctx->needsRebuild = 1;
-    RefreshPanorama(ctx);
+    RefreshPanorama(ctx); // redisplays the image edit window too
+    ThumbnailsRefresh(ctx);
     if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
     FillAutoStitchDialog(ctx);
 }
