@@ -12,6 +12,8 @@
 #include "compose/picture.h"
 #include "compose/rebuild.h"
 #include "compose/search_guard.h"
+#include "dialogs/element_dialogs.h"
+#include "windows/image_edit.h"
 #include "windows/thumbnails.h"
 
 #include <math.h>
@@ -104,6 +106,13 @@ void InvertPixels(const std::vector<uint8_t *> &pixels) {
 
 int CycleLimit(const EditorContext *ctx) {
     return ctx->stitch.maxCycles > 0 ? ctx->stitch.maxCycles : kUnlimitedCycles;
+}
+
+/* Side i becomes the Edit Sides side and is selected in the image edit window. */
+void VisitSide(EditorContext *ctx, int i) {
+    ctx->curSide = i;
+    FillEditSides(ctx);
+    ImageEditSelect(ctx, i, 0);
 }
 
 struct StepResult {
@@ -254,6 +263,7 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
         N->vShift = bestV;
         N->hShift = bestH;
         ShowStitchResult(ctx);
+        FillEditSides(ctx);
     } else {
         FillAutoStitchDialog(ctx);
     }
@@ -350,6 +360,7 @@ float ClippedAngle(const ImageEntry *e) {
 StepResult AlignEndsAt(EditorContext *ctx, int a) {
     ImageEntry *side = &ctx->images[a];
     const int32_t oldV = side->vShift, oldH = side->hShift;
+    const int savedSide = ctx->curSide, savedImage = ctx->curImage;
     FreeLevelledPictures(ctx);
     StepResult r = AlignEntry(ctx, a);
     if (r.stopped || (side->vShift == oldV && side->hShift == oldH)) return r;
@@ -359,15 +370,15 @@ StepResult AlignEndsAt(EditorContext *ctx, int a) {
     const int first = SideFrom(ctx, a);
     auto forEachSide = [&](auto &&visit) {
         for (int k = 0; k < ctx->nImages; ++k) {
-            ImageEntry *e = &ctx->images[(first + k) % ctx->nImages];
-            if (e->type == ELEM_SIDE) visit(e);
+            const int i = (first + k) % ctx->nImages;
+            if (ctx->images[i].type == ELEM_SIDE) visit(i, &ctx->images[i]);
         }
     };
     if (abs(dh) > 1) {
         double b = 0;
         int32_t s = 0;
         double angleSum = 0;
-        forEachSide([&](ImageEntry *e) {
+        forEachSide([&](int i, ImageEntry *e) {
             b += e->angle * dh / 360.0;
             const int32_t f = b > 0 ? (int32_t)(b + 0.4) : (int32_t)(b - 0.4);
             if (f != 0) {
@@ -375,6 +386,7 @@ StepResult AlignEndsAt(EditorContext *ctx, int a) {
                 e->hShift -= s;
                 s += f;
                 b -= f;
+                VisitSide(ctx, i);
             }
             angleSum += ClippedAngle(e);
         });
@@ -388,17 +400,21 @@ StepResult AlignEndsAt(EditorContext *ctx, int a) {
     if (abs(dv) > 1) {
         const int32_t dv2 = dv > 1 ? dv + 1 : dv - 1;
         double totalWidth = 0;
-        forEachSide([&](ImageEntry *e) { totalWidth += EntryWidth(e) - 2.0 * e->clipX; });
+        forEachSide([&](int, ImageEntry *e) { totalWidth += EntryWidth(e) - 2.0 * e->clipX; });
         double y = 0, ramp = 0;
-        forEachSide([&](ImageEntry *e) {
+        forEachSide([&](int i, ImageEntry *e) {
             const double q = (EntryWidth(e) - 2.0 * e->clipX) / totalWidth * (-2.0 * dv2);
             e->skew = (int32_t)trunc(q) + (int32_t)trunc(y);
             e->vShift = (int32_t)trunc(e->vShift + ramp * 0.5);
             y = y - trunc(y) + (q - trunc(q));
             ramp += q;
+            VisitSide(ctx, i);
         });
     }
     ShowStitchResult(ctx);
+    ctx->curSide = savedSide;
+    FillEditSides(ctx);
+    ImageEditSelect(ctx, savedImage, 0);
     r.moved = true;
     return r;
 }
@@ -452,6 +468,8 @@ void AlignAll(EditorContext *ctx) {
     FreeLevelledPictures(ctx);
     ctx->stitch.current = start;
     FillAutoStitchDialog(ctx);
+    if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
+    ImageEditSelect(ctx, start, 0);
     bool movedAny = false, stopped = false;
     const int limit = CycleLimit(ctx);
     for (int cycle = 0; cycle < limit && !stopped; ++cycle) {
@@ -461,8 +479,8 @@ void AlignAll(EditorContext *ctx) {
             const int i = (start + k) % ctx->nImages;
             if (ctx->images[i].type != ELEM_SIDE) continue;
             ctx->stitch.current = i;
-            ctx->curSide = i;
             FillAutoStitchDialog(ctx);
+            VisitSide(ctx, i);
             if (i != start) {
                 const StepResult r = MatchStep(ctx, i);
                 moved |= r.moved;
@@ -481,6 +499,7 @@ void AlignAll(EditorContext *ctx) {
     ctx->stitch.current = savedCurrent;
     ctx->curSide = savedSide;
     FillAutoStitchDialog(ctx);
+    FillEditSides(ctx);
     scope.Finish(movedAny);
 }
 
@@ -493,6 +512,7 @@ void AlignEnds(EditorContext *ctx) {
     ctx->stitch.current = savedCurrent;
     ctx->curSide = savedSide;
     FillAutoStitchDialog(ctx);
+    FillEditSides(ctx);
     scope.Finish(r.moved);
 }
 

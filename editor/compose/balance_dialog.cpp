@@ -9,6 +9,7 @@
 #include "compose/picture.h"
 #include "compose/search_guard.h"
 #include "dialogs/dialog_framework.h"
+#include "dialogs/element_dialogs.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,6 +32,10 @@ void Step(EditorContext *ctx, int step) {
 void Show(EditorContext *ctx) {
     DlgBusyOn(ctx);
     DlgRebuild(ctx);
+    FillEditCap(ctx, ELEM_TOP);
+    FillEditCap(ctx, ELEM_BOTTOM);
+    FillEditSides(ctx);
+    FillEditPanorama(ctx);
     DlgBusyOff(ctx);
 }
 

@@ -11,6 +11,7 @@
 #include "compose/picture.h"
 #include "compose/rebuild.h"
 #include "compose/search_guard.h"
+#include "dialogs/element_dialogs.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -151,7 +152,10 @@ int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int 
     entry->vShift = bestV;
     entry->hShift = bestH;
     if (bestM != m) entry->tilt = (float)(bestM * maxAngle / Wp - pano->sideAngle / 2.0);
-    if (moved) ShowStitchResult(ctx);
+    if (moved) {
+        ShowStitchResult(ctx);
+        FillEditCap(ctx, entry->type);
+    }
     const auto onBorder = [](int range, int32_t value, int32_t first) {
         return range >= 3 && (value == first || value == first + range - 1);
     };
