@@ -29,7 +29,8 @@ int MatchSide(EditorContext *ctx, int index, int vRange, int hRange, int pattern
               int patternHeight);
 
 /* One search step of a top or bottom entry: shifts and rotation against the composed
- * panorama. 1234 when the best value lies on the border of a range of at least 3, else 0. */
+ * panorama, comparing the cap's band of patternHeight rows across its middle. 1234 when the best
+ * value lies on the border of a range of at least 3, else 0. */
 int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int patternHeight,
              int rotationRange);
 
