@@ -96,6 +96,7 @@ void Render(EditorContext *ctx) {
  * save them (a save extracts through the scratch pictures): they wait for a running search. */
 bool ChangesPictures(int command) {
     if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) return true;
+    if (IsImportCommand(command)) return true;
     switch (command) {
     case CMD_NEW:
     case CMD_OPEN:
@@ -106,21 +107,6 @@ bool ChangesPictures(int command) {
     case CMD_SAVE_PANORAMA:
     case CMD_LOAD_EDIT_LIST:
     case CMD_SAVE_EDIT_LIST:
-    case CMD_IMPORT_TOP:
-    case CMD_IMPORT_BOTTOM:
-    case CMD_IMPORT_SIDES:
-    case CMD_IMPORT_PANORAMA:
-    case CMD_IMPORT_SPRITE:
-    case CMD_LINKS_TOP:
-    case CMD_LINKS_BOTTOM:
-    case CMD_LINKS_SIDES:
-    case CMD_LINKS_PANORAMA:
-    case CMD_LINKS_SPRITE:
-    case CMD_DEPTH_TOP:
-    case CMD_DEPTH_BOTTOM:
-    case CMD_DEPTH_SIDES:
-    case CMD_DEPTH_PANORAMA:
-    case CMD_DEPTH_SPRITE:
     case CMD_UNDO:
     case CMD_REDO:
     case CMD_PASTE:

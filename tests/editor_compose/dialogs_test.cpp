@@ -145,15 +145,25 @@ TEST_F(ComposeDialogs, BalanceShowsAndClampsTheExposureChange) {
     EXPECT_EQ(ctx->hDlgBalance, nullptr);
 }
 
+namespace {
+
+// A composed scene with Edit Sides open on `side`.
+EditorContext *SidesDialogOn(const std::vector<SideTruth> &truths, int side) {
+    EditorContext *ctx = ProcessDocument(truths);
+    EXPECT_EQ(RebuildPanorama(ctx), 0);
+    ToggleEditSides(ctx);
+    ctx->curSide = side;
+    FillEditSides(ctx);
+    return ctx;
+}
+
+} // namespace
+
 // The element dialogs show what a search or Apply changed without waiting for a repaint.
 TEST_F(ComposeDialogs, OpenElementDialogsShowTheValuesSearchesChanged) {
     {
         SCOPED_TRACE("a moving step refills Edit Sides");
-        EditorContext *ctx = ProcessDocument(kShifted);
-        ASSERT_EQ(RebuildPanorama(ctx), 0);
-        ToggleEditSides(ctx);
-        ctx->curSide = 1;
-        FillEditSides(ctx);
+        EditorContext *ctx = SidesDialogOn(kShifted, 1);
         InitStitchTable(ctx);
         const StitchPattern p = StitchPatternOf(ctx, 1);
         MatchSide(ctx, 1, 11, 11, p.width, p.height);
@@ -163,11 +173,7 @@ TEST_F(ComposeDialogs, OpenElementDialogsShowTheValuesSearchesChanged) {
     }
     {
         SCOPED_TRACE("Align All selects each side and ends on the dialog's own");
-        EditorContext *ctx = ProcessDocument(kShifted);
-        ASSERT_EQ(RebuildPanorama(ctx), 0);
-        ToggleEditSides(ctx);
-        ctx->curSide = 2;
-        FillEditSides(ctx);
+        EditorContext *ctx = SidesDialogOn(kShifted, 2);
         ctx->curImage = 0;
         ToggleAutoStitch(ctx);
         ctx->stitch.maxCycles = 10;
@@ -180,11 +186,7 @@ TEST_F(ComposeDialogs, OpenElementDialogsShowTheValuesSearchesChanged) {
     }
     {
         SCOPED_TRACE("Align Ends shows the spread clips and reselects the image");
-        EditorContext *ctx = ProcessDocument({{4, 0, 0, 1}, {}, {}, {}});
-        ASSERT_EQ(RebuildPanorama(ctx), 0);
-        ToggleEditSides(ctx);
-        ctx->curSide = 2;
-        FillEditSides(ctx);
+        EditorContext *ctx = SidesDialogOn({{4, 0, 0, 1}, {}, {}, {}}, 2);
         ASSERT_EQ(Text(ctx->hDlgSides, CTL_CLIPPED_WIDTH), "140");
         ctx->curImage = 2;
         ToggleAutoStitch(ctx);
@@ -216,10 +218,7 @@ TEST_F(ComposeDialogs, OpenElementDialogsShowTheValuesSearchesChanged) {
     }
     {
         SCOPED_TRACE("Apply in Balance Exposures refills the element dialogs");
-        EditorContext *ctx = ProcessDocument(kShifted);
-        ToggleEditSides(ctx);
-        ctx->curSide = 1;
-        FillEditSides(ctx);
+        EditorContext *ctx = SidesDialogOn(kShifted, 1);
         ctx->images[1].hShift = 7;
         ToggleBalance(ctx);
         ApplyBalance(ctx, CTL_APPLY);
