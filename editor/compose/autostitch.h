@@ -7,7 +7,8 @@
  * the commands repeat steps until the best shift is no longer on the window's border. Each
  * command is one undo step. A running command shows its progress in the AutoStitch dialog
  * after every candidate and keeps the windows answering; Escape or the dialog's Close ends it
- * between candidates, keeping every alignment it had completed. */
+ * between candidates, keeping every alignment it had completed. Commands that would change
+ * the pictures under it stop it and run after it (compose/search_guard.h). */
 
 #include "app/document.h"
 
