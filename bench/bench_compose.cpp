@@ -150,11 +150,6 @@ EditorContext *Document(const Project &p) {
         e->radius = SideRadius(EntryWidth(e), s.angle);
     }
     RebuildPanorama(ctx);
-    if (getenv("DEBUGB")) {
-        const SvrImage *pi = ctx->hPanorama->pPanImage;
-        fprintf(stderr, "pan %p %d %d %d img0 bpp %d\n", (void *)pi->pColor, pi->rowLength,
-                pi->nRows, pi->bytesPerPixel, ctx->images[0].pImage->bytesPerPixel);
-    }
     ctx->undoStack.depth = -1; // the history is not what is measured
     InitStitchTable(ctx);
     return ctx;

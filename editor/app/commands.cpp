@@ -21,6 +21,7 @@
 #include "app/web_export.h"
 #include "compose/autostitch_dialog.h"
 #include "compose/balance_dialog.h"
+#include "compose/search_guard.h"
 #include "app/dialog_templates.h"
 #include "dialogs/dialog_framework.h"
 #include "dialogs/element_dialogs.h"
@@ -62,6 +63,30 @@ void MakeAbsolute(char *path, size_t size) {
 void Render(EditorContext *ctx) {
     if (!ctx->docLoaded) return;
     RenderViews(ctx);
+}
+
+/* Commands that replace, reorder or rewrite the document's pictures or the kernel panorama, or
+ * save them (a save extracts through the scratch pictures): they wait for a running search. */
+bool ChangesPictures(int command) {
+    if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) return true;
+    if (IsImportCommand(command)) return true;
+    switch (command) {
+    case CMD_NEW:
+    case CMD_OPEN:
+    case CMD_EXPORT_WEB:
+    case CMD_SAVE:
+    case CMD_SAVE_AS:
+    case CMD_SAVE_SIDES:
+    case CMD_SAVE_PANORAMA:
+    case CMD_LOAD_EDIT_LIST:
+    case CMD_SAVE_EDIT_LIST:
+    case CMD_UNDO:
+    case CMD_REDO:
+    case CMD_PASTE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -354,6 +379,9 @@ void EditorCommand(EditorContext *ctx, int command) {
         HelpForCommand(ctx, command);
         return;
     }
+    if (ChangesPictures(command) &&
+        HoldWhileSearching(ctx, ctx->hMain, PLAT_MSG_COMMAND, (uintptr_t)command, 0))
+        return;
     if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
         if (ConfirmDiscardChanges(ctx)) OpenRecentFile(ctx, command - CMD_RECENT_FIRST);
         return;

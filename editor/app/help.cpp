@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include "app/import_command.h"
 #include "app/program_folder.h"
 #include "app/resources.h"
 
@@ -52,6 +53,7 @@ std::string HelpFolder(void) {
 
 std::string HelpTopicOfCommand(int command) {
     if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) return "file.html#recent";
+    if (IsImportCommand(command)) return "file.html#import";
     switch (command) {
     case CMD_NEW:
     case CMD_OPEN:
@@ -66,22 +68,6 @@ std::string HelpTopicOfCommand(int command) {
     case CMD_LOAD_EDIT_LIST:
     case CMD_SAVE_EDIT_LIST:
         return "file.html#edit-lists";
-    case CMD_IMPORT_TOP:
-    case CMD_IMPORT_BOTTOM:
-    case CMD_IMPORT_SIDES:
-    case CMD_IMPORT_PANORAMA:
-    case CMD_IMPORT_SPRITE:
-    case CMD_LINKS_TOP:
-    case CMD_LINKS_BOTTOM:
-    case CMD_LINKS_SIDES:
-    case CMD_LINKS_PANORAMA:
-    case CMD_LINKS_SPRITE:
-    case CMD_DEPTH_TOP:
-    case CMD_DEPTH_BOTTOM:
-    case CMD_DEPTH_SIDES:
-    case CMD_DEPTH_PANORAMA:
-    case CMD_DEPTH_SPRITE:
-        return "file.html#import";
     case CMD_EXIT:
         return "file.html#exit";
     case CMD_UNDO:

@@ -12,7 +12,18 @@
 #include "app/message_box.h"
 #include "app/output_window.h"
 #include "app/main_window.h"
+#include "app/resources.h"
 #include "files/image_slots.h"
+
+bool IsImportCommand(int command) {
+    static const int kCommands[] = {
+        CMD_IMPORT_TOP, CMD_IMPORT_BOTTOM, CMD_IMPORT_SIDES, CMD_IMPORT_PANORAMA, CMD_IMPORT_SPRITE,
+        CMD_LINKS_TOP,  CMD_LINKS_BOTTOM,  CMD_LINKS_SIDES,  CMD_LINKS_PANORAMA,  CMD_LINKS_SPRITE,
+        CMD_DEPTH_TOP,  CMD_DEPTH_BOTTOM,  CMD_DEPTH_SIDES,  CMD_DEPTH_PANORAMA,  CMD_DEPTH_SPRITE};
+    for (int c : kCommands)
+        if (c == command) return true;
+    return false;
+}
 
 namespace {
 

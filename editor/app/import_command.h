@@ -5,6 +5,8 @@
 
 #include "app/document.h"
 
+/* The Import Images, Import Links and Import Depth Maps commands of every element type. */
+bool IsImportCommand(int command);
 /* The file dialog's title for an element type and plane ("Import Side Image(s)"). */
 const char *ImportTitle(int type, int plane);
 /* Asks for one picture (several for sides and sprites) and imports them in the order the

@@ -10,6 +10,7 @@
 #include "app/unsaved_changes.h"
 #include "app/viewer.h"
 #include "compose/rebuild.h"
+#include "compose/search_guard.h"
 #include "windows/image_edit.h"
 
 namespace {
@@ -58,7 +59,8 @@ int Buttons(uintptr_t state) {
 } // namespace
 
 void RefreshPanorama(EditorContext *ctx) {
-    if (!ctx->needsRebuild || !ctx->hPanorama) return;
+    // A rebuild reuses the pictures a running search reads; the search shows its own result.
+    if (!ctx->needsRebuild || !ctx->hPanorama || SearchPumping(ctx)) return;
     RebuildPanorama(ctx);
     if (ctx->blend && ctx->pDspyInfo) SvrSetColors(ctx->hPanorama, ctx->pDspyInfo);
     if (ctx->blend) BlendPanorama(ctx);
@@ -123,6 +125,8 @@ intptr_t MainWndProc(PlatWindow *window, uint32_t message, uintptr_t wparam, int
         return 0;
     }
     case PLAT_MSG_CLOSE:
+        // A running search is stopped first; the editor closes when it has ended.
+        if (HoldWhileSearching(ctx, window, message, wparam, lparam)) return 0;
         if (!ConfirmDiscardChanges(ctx)) return 0;
         CloseMainWindow(ctx, window);
         break;
@@ -169,6 +173,7 @@ intptr_t MainWndProc(PlatWindow *window, uint32_t message, uintptr_t wparam, int
         return 0;
     case EDITOR_MSG_OPEN:
         if (lparam) snprintf(ctx->controlPath, sizeof ctx->controlPath, "%s", (const char *)lparam);
+        if (HoldWhileSearching(ctx, window, message, 0, 0)) return 0; // the path is kept
         LoadDocument(ctx, ctx->panoramaMode);
         return 0;
     case EDITOR_MSG_STOP:

@@ -11,6 +11,10 @@
 #include "compose/match_score.h"
 #include "compose/picture.h"
 #include "compose/rebuild.h"
+#include "compose/search_guard.h"
+#include "dialogs/element_dialogs.h"
+#include "windows/image_edit.h"
+#include "windows/thumbnails.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -36,6 +40,10 @@ struct MatchPicture {
     CropRect crop = {0, -1, 0, -1};
     bool levelled = false;
     SvrImage *corrected = nullptr;
+    bool own = false;
+
+    /* The picture compared is the entry's own, which the windows show. */
+    bool Shown() const { return own; }
 
     MatchPicture(EditorContext *ctx, ImageEntry *e) {
         levelled = e->elevationOffset != 0 && LevelElement(ctx, e) == SVR_OK;
@@ -46,6 +54,7 @@ struct MatchPicture {
             return;
         }
         crop = levelled ? LevelledCrop(e, view) : CropOf(e, view.rows, view.cols);
+        own = !levelled;
         if (levelled || e->barrel == 0) return;
         corrected = (SvrImage *)calloc(1, sizeof(SvrImage));
         if (!corrected) return;
@@ -53,8 +62,10 @@ struct MatchPicture {
         corrected->pColor2 = corrected->pDepth = corrected->pLink = nullptr;
         corrected->pColorMap = nullptr;
         corrected->pColor = (uint8_t *)malloc((size_t)src->colorSize);
-        if (corrected->pColor && CorrectBarrel(ctx, e, corrected, PLANE_COLOR) == SVR_OK)
+        if (corrected->pColor && CorrectBarrel(ctx, e, corrected, PLANE_COLOR) == SVR_OK) {
             view = PictureOf(corrected, PLANE_COLOR);
+            own = false;
+        }
     }
     ~MatchPicture() {
         if (!corrected) return;
@@ -88,8 +99,20 @@ void FreeLevelledPictures(EditorContext *ctx) {
     }
 }
 
+void InvertPixels(const std::vector<uint8_t *> &pixels) {
+    for (uint8_t *p : pixels)
+        for (int b = 0; b < 4; ++b) p[b] = (uint8_t)~p[b];
+}
+
 int CycleLimit(const EditorContext *ctx) {
     return ctx->stitch.maxCycles > 0 ? ctx->stitch.maxCycles : kUnlimitedCycles;
+}
+
+/* Side i becomes the Edit Sides side and is selected in the image edit window. */
+void VisitSide(EditorContext *ctx, int i) {
+    ctx->curSide = i;
+    FillEditSides(ctx);
+    ImageEditSelect(ctx, i, 0);
 }
 
 struct StepResult {
@@ -158,29 +181,33 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
         }
     }
 
+    // The predecessor's rows that pattern column k meets for candidate (ii, jj).
+    const auto ColumnAt = [&](int32_t ii, int32_t jj, int32_t k, ScoreColumn *col) {
+        const ColumnMap &m = maps[(size_t)jj * cols + (k - c0)];
+        if (m.otherCol < 0) return false;
+        const double y0 = r0 + 0.5 - (H / 2.0 + (i0 + ii - vsBase)) - m.skewN;
+        col->pattern = np.view.at(r0, k);
+        col->count = r1 - r0;
+        col->other = pp.view.at(0, m.otherCol);
+        col->start = (int64_t)floor((m.rowOffset + y0 * m.scale) * 65536.0);
+        col->step = (int64_t)llround(m.scale * 65536.0);
+        col->top = top;
+        col->bottom = bottom;
+        return col->step > 0;
+    };
+
     const ScoreGains gains = MakeScoreGains(N->exposure, P->exposure);
     const int total = vRange * hRange;
     double best = 256;
     int32_t bestV = N->vShift, bestH = N->hShift;
     int done = 0;
-    ctx->stitch.running += 1;
+    SearchScope search(ctx);
     for (int32_t ii = 0; ii < vRange && !out.stopped; ++ii) {
-        const double i = i0 + ii - vsBase;
         for (int32_t jj = 0; jj < hRange; ++jj) {
             ScoreSum sum;
             for (int32_t k = c0; k < c1; ++k) {
-                const ColumnMap &m = maps[(size_t)jj * cols + (k - c0)];
-                if (m.otherCol < 0) continue;
-                const double y0 = r0 + 0.5 - (H / 2.0 + i) - m.skewN;
                 ScoreColumn col;
-                col.pattern = np.view.at(r0, k);
-                col.count = r1 - r0;
-                col.other = pp.view.at(0, m.otherCol);
-                col.start = (int64_t)floor((m.rowOffset + y0 * m.scale) * 65536.0);
-                col.step = (int64_t)llround(m.scale * 65536.0);
-                col.top = top;
-                col.bottom = bottom;
-                if (col.step > 0) AddColumnScore(col, gains, &sum);
+                if (ColumnAt(ii, jj, k, &col)) AddColumnScore(col, gains, &sum);
             }
             // A candidate that compares nothing proves nothing: it never wins.
             const int32_t v = i0 + ii, h = j0 + jj;
@@ -200,7 +227,6 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
             }
         }
     }
-    ctx->stitch.running -= 1;
     if (out.stopped) return out;
 
     const float diff = (float)(trunc(best * 100 + 0.5) * 0.01);
@@ -212,10 +238,32 @@ StepResult MatchSideStep(EditorContext *ctx, int index, int vRange, int hRange, 
     if (movedH && bestH == j0) out.border |= 4;
     if (movedH && bestH == j0 + hRange - 1) out.border |= 8;
     out.moved = movedV || movedH;
+    if (vRange == 1 && hRange == 1) {
+        // The one position compared shows inverted on screen; the pictures keep their pixels.
+        std::vector<uint8_t *> compared;
+        for (int32_t k = c0; k < c1; ++k) {
+            ScoreColumn col;
+            if (!ColumnAt(0, 0, k, &col)) continue;
+            const int32_t pc = maps[(size_t)(k - c0)].otherCol;
+            int32_t first = 0, end = 0;
+            ComparedRun(col, &first, &end);
+            for (int32_t r = first; r < end; ++r) {
+                if (np.Shown()) compared.push_back(np.view.at(r0 + r, k));
+                if (pp.Shown()) compared.push_back(pp.view.at(OtherRow(col, r), pc));
+            }
+        }
+        // A predecessor pixel that several pattern rows meet is inverted once.
+        std::sort(compared.begin(), compared.end());
+        compared.erase(std::unique(compared.begin(), compared.end()), compared.end());
+        InvertPixels(compared);
+        ShowStitchResult(ctx);
+        InvertPixels(compared);
+    }
     if (out.moved) {
         N->vShift = bestV;
         N->hShift = bestH;
         ShowStitchResult(ctx);
+        FillEditSides(ctx);
     } else {
         FillAutoStitchDialog(ctx);
     }
@@ -274,10 +322,11 @@ std::array<int32_t *, 11> PropagationSwitches(EditorContext *ctx) {
  * the state before the command. */
 struct CommandScope {
     EditorContext *ctx;
+    SearchScope search; /* the whole command: messages held now wait for its end */
     int32_t savedDepth;
     std::array<int32_t, 11> switches;
     PlatCursor *cursor;
-    explicit CommandScope(EditorContext *c) : ctx(c) {
+    explicit CommandScope(EditorContext *c) : ctx(c), search(c) {
         const auto p = PropagationSwitches(ctx);
         for (size_t i = 0; i < p.size(); ++i) {
             switches[i] = *p[i];
@@ -311,6 +360,7 @@ float ClippedAngle(const ImageEntry *e) {
 StepResult AlignEndsAt(EditorContext *ctx, int a) {
     ImageEntry *side = &ctx->images[a];
     const int32_t oldV = side->vShift, oldH = side->hShift;
+    const int savedSide = ctx->curSide, savedImage = ctx->curImage;
     FreeLevelledPictures(ctx);
     StepResult r = AlignEntry(ctx, a);
     if (r.stopped || (side->vShift == oldV && side->hShift == oldH)) return r;
@@ -320,15 +370,15 @@ StepResult AlignEndsAt(EditorContext *ctx, int a) {
     const int first = SideFrom(ctx, a);
     auto forEachSide = [&](auto &&visit) {
         for (int k = 0; k < ctx->nImages; ++k) {
-            ImageEntry *e = &ctx->images[(first + k) % ctx->nImages];
-            if (e->type == ELEM_SIDE) visit(e);
+            const int i = (first + k) % ctx->nImages;
+            if (ctx->images[i].type == ELEM_SIDE) visit(i, &ctx->images[i]);
         }
     };
     if (abs(dh) > 1) {
         double b = 0;
         int32_t s = 0;
         double angleSum = 0;
-        forEachSide([&](ImageEntry *e) {
+        forEachSide([&](int i, ImageEntry *e) {
             b += e->angle * dh / 360.0;
             const int32_t f = b > 0 ? (int32_t)(b + 0.4) : (int32_t)(b - 0.4);
             if (f != 0) {
@@ -336,6 +386,7 @@ StepResult AlignEndsAt(EditorContext *ctx, int a) {
                 e->hShift -= s;
                 s += f;
                 b -= f;
+                VisitSide(ctx, i);
             }
             angleSum += ClippedAngle(e);
         });
@@ -349,17 +400,21 @@ StepResult AlignEndsAt(EditorContext *ctx, int a) {
     if (abs(dv) > 1) {
         const int32_t dv2 = dv > 1 ? dv + 1 : dv - 1;
         double totalWidth = 0;
-        forEachSide([&](ImageEntry *e) { totalWidth += EntryWidth(e) - 2.0 * e->clipX; });
+        forEachSide([&](int, ImageEntry *e) { totalWidth += EntryWidth(e) - 2.0 * e->clipX; });
         double y = 0, ramp = 0;
-        forEachSide([&](ImageEntry *e) {
+        forEachSide([&](int i, ImageEntry *e) {
             const double q = (EntryWidth(e) - 2.0 * e->clipX) / totalWidth * (-2.0 * dv2);
             e->skew = (int32_t)trunc(q) + (int32_t)trunc(y);
             e->vShift = (int32_t)trunc(e->vShift + ramp * 0.5);
             y = y - trunc(y) + (q - trunc(q));
             ramp += q;
+            VisitSide(ctx, i);
         });
     }
     ShowStitchResult(ctx);
+    ctx->curSide = savedSide;
+    FillEditSides(ctx);
+    ImageEditSelect(ctx, savedImage, 0);
     r.moved = true;
     return r;
 }
@@ -413,6 +468,8 @@ void AlignAll(EditorContext *ctx) {
     FreeLevelledPictures(ctx);
     ctx->stitch.current = start;
     FillAutoStitchDialog(ctx);
+    if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
+    ImageEditSelect(ctx, start, 0);
     bool movedAny = false, stopped = false;
     const int limit = CycleLimit(ctx);
     for (int cycle = 0; cycle < limit && !stopped; ++cycle) {
@@ -422,8 +479,8 @@ void AlignAll(EditorContext *ctx) {
             const int i = (start + k) % ctx->nImages;
             if (ctx->images[i].type != ELEM_SIDE) continue;
             ctx->stitch.current = i;
-            ctx->curSide = i;
             FillAutoStitchDialog(ctx);
+            VisitSide(ctx, i);
             if (i != start) {
                 const StepResult r = MatchStep(ctx, i);
                 moved |= r.moved;
@@ -442,6 +499,7 @@ void AlignAll(EditorContext *ctx) {
     ctx->stitch.current = savedCurrent;
     ctx->curSide = savedSide;
     FillAutoStitchDialog(ctx);
+    FillEditSides(ctx);
     scope.Finish(movedAny);
 }
 
@@ -454,12 +512,14 @@ void AlignEnds(EditorContext *ctx) {
     ctx->stitch.current = savedCurrent;
     ctx->curSide = savedSide;
     FillAutoStitchDialog(ctx);
+    FillEditSides(ctx);
     scope.Finish(r.moved);
 }
 
 void ShowStitchResult(EditorContext *ctx) {
     ctx->needsRebuild = 1;
-    RefreshPanorama(ctx);
+    RefreshPanorama(ctx); // redisplays the image edit window too
+    ThumbnailsRefresh(ctx);
     if (ctx->hMain) plat_window_invalidate(ctx->hMain, nullptr);
     FillAutoStitchDialog(ctx);
 }
@@ -473,7 +533,7 @@ bool StitchProgress(EditorContext *ctx, int percent) {
                             .count();
     if (ctx->stitch.pumpedAt == 0 || now - ctx->stitch.pumpedAt >= kPumpPeriodMs) {
         ctx->stitch.pumpedAt = now;
-        plat_message_pump();
+        PumpDuringSearch(ctx);
     }
     return ctx->stitch.stop != 0;
 }

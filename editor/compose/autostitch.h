@@ -7,7 +7,8 @@
  * the commands repeat steps until the best shift is no longer on the window's border. Each
  * command is one undo step. A running command shows its progress in the AutoStitch dialog
  * after every candidate and keeps the windows answering; Escape or the dialog's Close ends it
- * between candidates, keeping every alignment it had completed. */
+ * between candidates, keeping every alignment it had completed. Commands that would change
+ * the pictures under it stop it and run after it (compose/search_guard.h). */
 
 #include "app/document.h"
 
@@ -29,7 +30,8 @@ int MatchSide(EditorContext *ctx, int index, int vRange, int hRange, int pattern
               int patternHeight);
 
 /* One search step of a top or bottom entry: shifts and rotation against the composed
- * panorama. 1234 when the best value lies on the border of a range of at least 3, else 0. */
+ * panorama, comparing the cap's band of patternHeight rows across its middle. 1234 when the best
+ * value lies on the border of a range of at least 3, else 0. */
 int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int patternHeight,
              int rotationRange);
 

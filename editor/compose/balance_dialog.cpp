@@ -7,7 +7,9 @@
 #include "compose/compose_dialogs.h"
 #include "compose/exposure.h"
 #include "compose/picture.h"
+#include "compose/search_guard.h"
 #include "dialogs/dialog_framework.h"
+#include "dialogs/element_dialogs.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,6 +32,10 @@ void Step(EditorContext *ctx, int step) {
 void Show(EditorContext *ctx) {
     DlgBusyOn(ctx);
     DlgRebuild(ctx);
+    FillEditCap(ctx, ELEM_TOP);
+    FillEditCap(ctx, ELEM_BOTTOM);
+    FillEditSides(ctx);
+    FillEditPanorama(ctx);
     DlgBusyOff(ctx);
 }
 
@@ -48,6 +54,11 @@ void Spin(EditorContext *ctx, int spin, int delta) {
 void ApplyBalance(EditorContext *ctx, int control) {
     PlatWindow *dlg = ctx->hDlgBalance;
     if (!dlg) return;
+    // Balancing levels and extracts the pictures that a running search reads.
+    if ((control == CTL_BALANCE_BALANCE || control == CTL_BALANCE_BALANCE_ALL) &&
+        HoldWhileSearching(ctx, dlg, PLAT_MSG_COMMAND, (uintptr_t)control | (PLAT_BN_CLICKED << 16),
+                           0))
+        return;
     switch (control) {
     case CTL_OK:
     case CTL_CANCEL:

@@ -3,17 +3,21 @@
  * The cap is laid over the cylinder with the polar mapping the blend uses: panorama column x
  * is a direction around the cap's centre, and the rows of the cylinder's upper (lower)
  * quarter are rings at growing distance from it. Each candidate compares every such panorama
- * pixel with the cap pixel of its direction. The cap's own pixels are marked with 254 in
- * their unused byte and the panorama rebuilt once, so that a panorama that already shows the
- * cap (a blend) is not compared with itself. */
+ * pixel with the cap pixel of its direction when that pixel lies in the pattern: the band of
+ * pattern-height rows across the cap's middle, inside its crop. The cap's own pixels are marked
+ * with 254 in their unused byte and the panorama rebuilt once, so that a panorama that already
+ * shows the cap (a blend) is not compared with itself. */
 #include "compose/autostitch.h"
 
 #include "compose/picture.h"
 #include "compose/rebuild.h"
+#include "compose/search_guard.h"
+#include "dialogs/element_dialogs.h"
 
 #include <math.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -38,9 +42,8 @@ bool MarkPicture(const PlaneView &p) {
 
 int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int patternHeight,
              int rotationRange) {
-    (void)patternHeight; // the whole overlap is compared
     if (!entry || (entry->type != ELEM_TOP && entry->type != ELEM_BOTTOM)) return 0;
-    if (vRange < 1 || hRange < 1 || rotationRange < 1) return 0;
+    if (vRange < 1 || hRange < 1 || patternHeight < 1 || rotationRange < 1) return 0;
     SvrPanorama *pano = nullptr;
     if (_SvrHandleToPanorama(ctx->hPanorama, &pano) || !pano) return 0;
     const bool top = entry->type == ELEM_TOP;
@@ -58,7 +61,11 @@ int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int 
     if (entry->elevationOffset != 0 && !levelled) return 0;
     const PlaneView cap = levelled ? PictureOf(entry->pWorkImage, PLANE_COLOR) : source;
     if (!cap.data || cap.pixel != 4) return 0;
-    const CropRect crop = levelled ? LevelledCrop(entry, cap) : CropOf(entry, cap.rows, cap.cols);
+    CropRect crop = levelled ? LevelledCrop(entry, cap) : CropOf(entry, cap.rows, cap.cols);
+    // The pattern: the band of pattern-height rows across the cap's middle, as for a side.
+    crop.top = std::max(crop.top, (cap.rows - patternHeight) / 2);
+    crop.bottom = std::min(crop.bottom, (cap.rows - patternHeight) / 2 + patternHeight - 1);
+    if (crop.top > crop.bottom) return 0;
 
     const int32_t Hp = pan.rows, Wp = pan.cols;
     const double maxAngle = pano->maxAngle > 0 ? pano->maxAngle : 360.0;
@@ -94,7 +101,7 @@ int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int 
     int32_t bestV = entry->vShift, bestH = entry->hShift, bestM = m;
     int done = 0;
     bool stopped = false;
-    ctx->stitch.running += 1;
+    SearchScope search(ctx);
     for (int32_t vi = 0; vi < vRange && !stopped; ++vi) {
         const double cr = cap.rows / 2.0 + (v0 + vi - vBase);
         for (int32_t hi = 0; hi < hRange && !stopped; ++hi) {
@@ -140,7 +147,6 @@ int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int 
             }
         }
     }
-    ctx->stitch.running -= 1;
     if (stopped) return 0;
 
     const float diff = (float)(trunc(best * 100 + 0.5) * 0.01);
@@ -151,7 +157,10 @@ int MatchCap(EditorContext *ctx, ImageEntry *entry, int vRange, int hRange, int 
     entry->vShift = bestV;
     entry->hShift = bestH;
     if (bestM != m) entry->tilt = (float)(bestM * maxAngle / Wp - pano->sideAngle / 2.0);
-    if (moved) ShowStitchResult(ctx);
+    if (moved) {
+        ShowStitchResult(ctx);
+        FillEditCap(ctx, entry->type);
+    }
     const auto onBorder = [](int range, int32_t value, int32_t first) {
         return range >= 3 && (value == first || value == first + range - 1);
     };

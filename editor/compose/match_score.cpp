@@ -20,8 +20,9 @@ int32_t RowOf(int64_t pos) {
     return (int32_t)(pos >> 16); // arithmetic: floor of the 16.16 position
 }
 
-/* Pattern rows [first, end) whose row in `other` lies in top .. bottom. */
-void UsableRun(const ScoreColumn &c, int32_t *first, int32_t *end) {
+} // namespace
+
+void ComparedRun(const ScoreColumn &c, int32_t *first, int32_t *end) {
     *first = 0;
     *end = 0;
     if (c.count < 1 || c.top > c.bottom || c.step <= 0) return;
@@ -35,7 +36,9 @@ void UsableRun(const ScoreColumn &c, int32_t *first, int32_t *end) {
     *end = (int32_t)(b > a ? b : a);
 }
 
-} // namespace
+int32_t OtherRow(const ScoreColumn &c, int32_t i) {
+    return RowOf(c.start + i * c.step);
+}
 
 ScoreGains MakeScoreGains(float patternExposure, float otherExposure) {
     ScoreGains g;
@@ -50,7 +53,7 @@ ScoreGains MakeScoreGains(float patternExposure, float otherExposure) {
 
 void AddColumnScore(const ScoreColumn &c, const ScoreGains &gains, ScoreSum *acc) {
     int32_t first, end;
-    UsableRun(c, &first, &end);
+    ComparedRun(c, &first, &end);
     if (end <= first) return;
     const uint8_t *n = c.pattern + (size_t)first * 4;
     int64_t pos = c.start + first * c.step;

@@ -29,6 +29,12 @@ struct ScoreSum {
     int64_t count = 0; /* compared pixels */
 };
 
+/* The pattern rows [*first, *end) whose row of `other` lies in top .. bottom: the rows the
+ * score compares. */
+void ComparedRun(const ScoreColumn &col, int32_t *first, int32_t *end);
+/* The row of `other` that pattern row i is compared with. */
+int32_t OtherRow(const ScoreColumn &col, int32_t i);
+
 /* Adds the column's differences to *acc. */
 void AddColumnScore(const ScoreColumn &col, const ScoreGains &gains, ScoreSum *acc);
 /* The same, one pixel at a time and straight from the exposure factors: the reference the

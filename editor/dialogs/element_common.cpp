@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/dialog_templates.h"
 #include "app/menu_state.h"
+#include "compose/search_guard.h"
 #include "dialogs/dialog_framework.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/element_internal.h"
@@ -256,7 +257,9 @@ int ApplyElementCommon(EditorContext *ctx, int type, int control) {
     ImageEntry *e = &ctx->images[index];
     switch (control) {
     case CTL_DELETE:
-        DeleteEntry(ctx, index);
+        if (!HoldWhileSearching(ctx, dlg, PLAT_MSG_COMMAND, CTL_DELETE | (PLAT_BN_CLICKED << 16),
+                                0))
+            DeleteEntry(ctx, index);
         return 1;
     case CTL_COLOR_SOURCE:
         ApplyName(dlg, control, &e->fileNameColor, false);

@@ -6,6 +6,10 @@
 #include "scene_fixture.h"
 
 #include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
 
 namespace {
 
@@ -153,4 +157,39 @@ TEST(AlignEnds, SpreadsAVerticalMisfitAsASkewOverTheCircle) {
     EXPECT_NEAR(skews, -2 * (4 + 1), 1);
     EXPECT_EQ(ctx->images[0].vShift, 0); // the matched side's own shift was put back
     EXPECT_EQ(ctx->images[0].hShift, 0);
+}
+
+TEST(MatchSide, ASinglePositionShowsTheComparedPixelsInvertedAndKeepsThePictures) {
+    ContextPtr ctx = SceneDocument({{}, {}, {}, {}});
+    Prepare(ctx.get());
+    auto bytes = [](const SvrImage *img) {
+        return std::vector<uint8_t>(img->pColor, img->pColor + img->colorSize);
+    };
+    const std::vector<uint8_t> side = bytes(ctx->images[1].pImage);
+    const std::vector<uint8_t> before = bytes(ctx->images[0].pImage);
+    EXPECT_EQ(MatchSide(ctx.get(), 1, 1, 1, 20, 40), 0);
+    EXPECT_EQ(ctx->images[1].hShift, 0);
+    EXPECT_EQ(bytes(ctx->images[1].pImage), side);
+    EXPECT_EQ(bytes(ctx->images[0].pImage), before);
+
+    // What the main view shows against the panorama the pictures compose to.
+    const SvrImage *pan = ctx->hPanorama->pPanImage;
+    const std::vector<uint8_t> shown = bytes(pan);
+    ctx->needsRebuild = 1;
+    ASSERT_EQ(RebuildPanorama(ctx.get()), 0);
+    const std::vector<uint8_t> clean = bytes(ctx->hPanorama->pPanImage);
+    ASSERT_EQ(shown.size(), clean.size());
+    int differ = 0, inverted = 0;
+    for (size_t p = 0; p + 4 <= clean.size(); p += 4) {
+        if (memcmp(&shown[p], &clean[p], 3) == 0) continue;
+        ++differ;
+        bool complement = true;
+        for (int ch = 0; ch < 3; ++ch) complement &= abs(shown[p + ch] + clean[p + ch] - 255) <= 2;
+        inverted += complement;
+    }
+    // The pattern straddles the seam: the halves of both compared areas that lie inside the
+    // clipped widths show (10 of 20 columns, 40 rows each), and nothing else.
+    EXPECT_GT(inverted, 2 * 10 * 40 * 7 / 10);
+    EXPECT_LT(differ, 2 * 10 * 40 * 13 / 10);
+    EXPECT_GT(inverted, differ * 9 / 10);
 }

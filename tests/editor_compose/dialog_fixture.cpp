@@ -1,6 +1,7 @@
 #include "dialog_fixture.h"
 
 #include "app/resources.h"
+#include "dialogs/element_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ EditorContext *ProcessDocument(const std::vector<SideTruth> &truths) {
 
 void ReleaseProcessDocument() {
     EditorContext *ctx = EditorGetContext();
+    CloseDocumentDialogs(ctx);
     if (ctx->hDlgStitch) plat_window_destroy(ctx->hDlgStitch);
     if (ctx->hDlgBalance) plat_window_destroy(ctx->hDlgBalance);
     ctx->hDlgStitch = ctx->hDlgBalance = nullptr;

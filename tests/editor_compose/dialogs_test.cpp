@@ -5,7 +5,9 @@
 #include "compose/autostitch_dialog.h"
 #include "compose/balance_dialog.h"
 #include "compose/rebuild.h"
+#include "compose/autostitch.h"
 #include "dialogs/dialog_framework.h"
+#include "dialogs/element_dialogs.h"
 #include "dialog_fixture.h"
 #include "tsvplat_test.h"
 
@@ -141,4 +143,85 @@ TEST_F(ComposeDialogs, BalanceShowsAndClampsTheExposureChange) {
     plat_test_click(dlg, PLAT_ID_OK);
     Pump();
     EXPECT_EQ(ctx->hDlgBalance, nullptr);
+}
+
+namespace {
+
+// A composed scene with Edit Sides open on `side`.
+EditorContext *SidesDialogOn(const std::vector<SideTruth> &truths, int side) {
+    EditorContext *ctx = ProcessDocument(truths);
+    EXPECT_EQ(RebuildPanorama(ctx), 0);
+    ToggleEditSides(ctx);
+    ctx->curSide = side;
+    FillEditSides(ctx);
+    return ctx;
+}
+
+} // namespace
+
+// The element dialogs show what a search or Apply changed without waiting for a repaint.
+TEST_F(ComposeDialogs, OpenElementDialogsShowTheValuesSearchesChanged) {
+    {
+        SCOPED_TRACE("a moving step refills Edit Sides");
+        EditorContext *ctx = SidesDialogOn(kShifted, 1);
+        InitStitchTable(ctx);
+        const StitchPattern p = StitchPatternOf(ctx, 1);
+        MatchSide(ctx, 1, 11, 11, p.width, p.height);
+        EXPECT_EQ(Text(ctx->hDlgSides, CTL_HSHIFT), "3");
+        EXPECT_EQ(Text(ctx->hDlgSides, CTL_VSHIFT), "-2");
+        ReleaseProcessDocument();
+    }
+    {
+        SCOPED_TRACE("Align All selects each side and ends on the dialog's own");
+        EditorContext *ctx = SidesDialogOn(kShifted, 2);
+        ctx->curImage = 0;
+        ToggleAutoStitch(ctx);
+        ctx->stitch.maxCycles = 10;
+        ApplyAutoStitch(ctx, CTL_STITCH_ALIGN_ALL);
+        EXPECT_EQ(ctx->curSide, 2);
+        EXPECT_EQ(Text(ctx->hDlgSides, CTL_HSHIFT), "-2");
+        EXPECT_EQ(Text(ctx->hDlgSides, CTL_VSHIFT), "3");
+        EXPECT_EQ(ctx->curImage, 3); // the last side visited stays selected
+        ReleaseProcessDocument();
+    }
+    {
+        SCOPED_TRACE("Align Ends shows the spread clips and reselects the image");
+        EditorContext *ctx = SidesDialogOn({{4, 0, 0, 1}, {}, {}, {}}, 2);
+        ASSERT_EQ(Text(ctx->hDlgSides, CTL_CLIPPED_WIDTH), "140");
+        ctx->curImage = 2;
+        ToggleAutoStitch(ctx);
+        ctx->stitch.current = 0;
+        ApplyAutoStitch(ctx, CTL_STITCH_ALIGN_ENDS);
+        ASSERT_NE(ctx->images[2].clipX, 30);
+        EXPECT_EQ(Text(ctx->hDlgSides, CTL_CLIPPED_WIDTH),
+                  std::to_string(200 - 2 * ctx->images[2].clipX));
+        EXPECT_EQ(ctx->curSide, 2);
+        EXPECT_EQ(ctx->curImage, 2);
+        ReleaseProcessDocument();
+    }
+    {
+        SCOPED_TRACE("a moving cap step refills Edit Top");
+        EditorContext *ctx = ProcessDocument({{}, {}, {}, {}});
+        ImageEntry *top = AddEntry(ctx, ELEM_TOP, MakePicture(360, 360, [](int, int) {
+                                       return std::array<uint8_t, 4>{128, 128, 128, 0};
+                                   }));
+        ASSERT_EQ(RebuildPanorama(ctx), 0);
+        PhotographTop(ctx, top, {3, -2, 0});
+        ToggleEditTop(ctx);
+        ASSERT_NE(ctx->hDlgTop, nullptr);
+        ASSERT_EQ(Text(ctx->hDlgTop, CTL_HSHIFT), "0");
+        MatchCap(ctx, top, 11, 11, 360, 3);
+        EXPECT_EQ(top->hShift, 3);
+        EXPECT_EQ(Text(ctx->hDlgTop, CTL_HSHIFT), "3");
+        EXPECT_EQ(Text(ctx->hDlgTop, CTL_VSHIFT), "-2");
+        ReleaseProcessDocument();
+    }
+    {
+        SCOPED_TRACE("Apply in Balance Exposures refills the element dialogs");
+        EditorContext *ctx = SidesDialogOn(kShifted, 1);
+        ctx->images[1].hShift = 7;
+        ToggleBalance(ctx);
+        ApplyBalance(ctx, CTL_APPLY);
+        EXPECT_EQ(Text(ctx->hDlgSides, CTL_HSHIFT), "7");
+    }
 }
