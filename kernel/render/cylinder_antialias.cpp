@@ -7,7 +7,7 @@
 // panorama come from the caps when present, else are black. No motion blur.
 //
 // Where the processor has AVX2, a 4-byte source is fetched four output rows at a
-// time per sub-column (one load and one permutation); the other rows, and other
+// time per sub-column (one or two loads and permutations); the other rows, and other
 // sources, go sample by sample.
 #include "cylinder.h"
 #include "cylinder_walk.h"
@@ -121,27 +121,38 @@ inline uint64_t two_rows(const uint8_t *ra, int64_t va, int64_t ha, const uint8_
 
 struct AntialiasColumn {
     SubColumn a, b;
-    int lo, hi;         // rows in which all four samples lie in the panorama
-    int wideLo, wideHi; // rows that may start four rows of the AVX2 path
+    int lo, hi;           // rows in which all four samples lie in the panorama
+    int wideLo, wideHi;   // rows that may start four rows of the AVX2 path, with one load
+    int wide2Lo, wide2Hi; // the same with two loads
+    int loads;            // that its samples need: 1, 2, or 0 (too far apart)
 };
 
 #if defined(__x86_64__)
 // Four rows of a sub-column are eight half-row samples, and with less than a source
 // pixel per half row they lie within eight neighbouring pixels from the first: one
-// load and one permutation fetch them all.
+// load and one permutation fetch them all. A view that shrinks the picture up to about
+// twice spreads them over sixteen pixels: two loads, two permutations and a blend.
 constexpr int kWideSpan = 8;
+constexpr int64_t kTwoLoadHalf = (2 * kWideSpan - 1) * kFixedOne / (kWideSpan - 1);
 
+template <int kLoads>
 __attribute__((target("avx2"))) inline __m256i wide_samples(const uint8_t *row, __m256i v) {
     __m256i m = _mm256_srli_epi32(v, kFixedShift);
     __m128i first = _mm256_castsi256_si128(m);
-    __m256i pixels =
-        _mm256_loadu_si256((const __m256i *)(row + (size_t)(uint32_t)_mm_cvtsi128_si32(first) * 4));
-    return _mm256_permutevar8x32_epi32(pixels, _mm256_sub_epi32(m, _mm256_broadcastd_epi32(first)));
+    const uint8_t *at = row + (size_t)(uint32_t)_mm_cvtsi128_si32(first) * 4;
+    __m256i index = _mm256_sub_epi32(m, _mm256_broadcastd_epi32(first));
+    __m256i near = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)at), index);
+    if constexpr (kLoads == 1) return near;
+    // The permutation reads the low three bits of an index: 8 .. 15 pick from the second load.
+    __m256i far =
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(at + 32)), index);
+    return _mm256_blendv_epi8(near, far,
+                              _mm256_cmpgt_epi32(index, _mm256_set1_epi32(kWideSpan - 1)));
 }
 
 // `groups` times four rows of C neighbouring columns from picture row j on; the
 // positions fit 32-bit lanes (M < kFixedLanePixels).
-template <int C>
+template <int C, int kLoads>
 __attribute__((target("avx2"))) void wide_rows(const AntialiasColumn *cols, int j, int groups,
                                                uint8_t *d, int64_t ts) {
     const __m256i n = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -166,8 +177,8 @@ __attribute__((target("avx2"))) void wide_rows(const AntialiasColumn *cols, int 
     for (; groups > 0; --groups, d += 4 * ts) {
         __m256i sum[C];
         for (int c = 0; c < C; ++c) {
-            __m256i p = _mm256_shuffle_epi8(wide_samples(rowA[c], va[c]), pairs);
-            __m256i q = _mm256_shuffle_epi8(wide_samples(rowB[c], vb[c]), pairs);
+            __m256i p = _mm256_shuffle_epi8(wide_samples<kLoads>(rowA[c], va[c]), pairs);
+            __m256i q = _mm256_shuffle_epi8(wide_samples<kLoads>(rowB[c], vb[c]), pairs);
             // Rows 0 and 1 in the low lane, 2 and 3 in the high one.
             sum[c] = _mm256_srli_epi16(
                 _mm256_add_epi16(_mm256_maddubs_epi16(p, ones), _mm256_maddubs_epi16(q, ones)), 2);
@@ -214,11 +225,18 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
         };
         const int64_t end = (int64_t)g.M << kFixedShift;
         both(end - 1 - col.a.half, end - 1 - col.b.half, &col.lo, &col.hi);
-        col.wideLo = col.wideHi = 0;
-        if (s.wide && col.a.half < kFixedOne && col.b.half < kFixedOne) {
+        col.wideLo = col.wideHi = col.wide2Lo = col.wide2Hi = col.loads = 0;
+        const int64_t half = std::max(col.a.half, col.b.half);
+        if (s.wide && half < kFixedOne) {
             // Empty when M < kWideSpan.
             const int64_t limit = (int64_t)(g.M - kWideSpan + 1) * kFixedOne - 1;
             both(limit, limit, &col.wideLo, &col.wideHi);
+            col.loads = 1;
+        }
+        if (s.wide && half < kTwoLoadHalf) {
+            const int64_t limit = (int64_t)(g.M - 2 * kWideSpan + 1) * kFixedOne - 1;
+            both(limit, limit, &col.wide2Lo, &col.wide2Hi);
+            col.loads = std::max(col.loads, 2 * (half >= kFixedOne));
         }
     }
 
@@ -260,18 +278,22 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
     void rows(const AntialiasColumn *cols, int count, uint8_t *d, int64_t ts, int j0, int j1) {
 #if defined(__x86_64__)
         if (!kSrc8 && !kShift) {
-            int from = j0, hi = j1; // rows that may start four rows of all the columns
+            int loads = cols[0].loads; // the most that one of the columns needs, or 0
+            for (int c = 1; c < count; ++c)
+                loads = std::min(loads, cols[c].loads) == 0 ? 0 : std::max(loads, cols[c].loads);
+            int from = j0, hi = loads ? j1 : j0; // rows that may start four rows of all
             for (int c = 0; c < count; ++c) {
-                from = std::max(from, cols[c].wideLo);
-                hi = std::min(hi, cols[c].wideHi);
+                from = std::max(from, loads == 2 ? cols[c].wide2Lo : cols[c].wideLo);
+                hi = std::min(hi, loads == 2 ? cols[c].wide2Hi : cols[c].wideHi);
             }
             int groups = from < hi ? std::min((hi - from + 3) / 4, (j1 - from) / 4) : 0;
             if (groups > 0) {
                 int to = from + 4 * groups;
                 for (int c = 0; c < count; ++c)
                     if (j0 < from) rows_scalar(cols[c], d + 4 * c, ts, j0, from);
-                (count == 2 ? wide_rows<2> : wide_rows<1>)(cols, from, groups, d + (from - j0) * ts,
-                                                           ts);
+                auto wide = loads == 2 ? (count == 2 ? wide_rows<2, 2> : wide_rows<1, 2>)
+                                       : (count == 2 ? wide_rows<2, 1> : wide_rows<1, 1>);
+                wide(cols, from, groups, d + (from - j0) * ts, ts);
                 for (int c = 0; c < count; ++c)
                     if (to < j1) rows_scalar(cols[c], d + 4 * c + (to - j0) * ts, ts, to, j1);
                 return;

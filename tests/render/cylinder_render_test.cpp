@@ -89,8 +89,8 @@ TEST(CylinderAntialias, MeanOfTheFourNearestSamples) {
 TEST(CylinderAntialias, EveryPathGivesTheScalarPixels) {
     // The SSE2 path takes two output rows at once, the AVX2 one four rows of a sub-column;
     // both must agree with the sample-by-sample path everywhere: inside, next to the
-    // panorama's ends and caps, at odd sizes, and where the step crosses a source pixel
-    // per half row.
+    // panorama's ends and caps, at odd sizes, where the step crosses a source pixel
+    // per half row, and in views that shrink the picture (two loads per sub-column).
     const bool avx2 = svr_best_render_path() == kPathAvx2;
     SvrPanorama *pano = make_pano(make_plane(400, 2400, 4, noise));
     SvrPanorama *capped = make_pano(make_plane(400, 2400, 4, noise));
@@ -104,6 +104,9 @@ TEST(CylinderAntialias, EveryPathGivesTheScalarPixels) {
     } cases[] = {{"inside", pano, 301, 203, 5, 40},
                  {"whole height", pano, 64, 300, 0, 60},
                  {"about a pixel per half row", pano, 100, 60, 0, 30},
+                 {"shrunk three times", pano, 100, 80, 0, 45},
+                 {"shrunk to where two loads end", pano, 101, 70, 3, 63},
+                 {"shrunk, with caps", capped, 90, 120, -40, 80},
                  {"top cap", capped, 160, 121, -50, 70},
                  {"bottom cap", capped, 161, 120, 50, 70}};
     for (const Case &c : cases)
