@@ -215,8 +215,11 @@ antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *
                 const VI octantV = (((y < 0.0f) & 3) ^ ((x < 0.0f) & 1)) | ((z < 0.0f) & 4);
                 VI cellV[3], weightV[3];
                 svr_sphere_corners_v(x, y, z, t.n1, cellV, weightV);
-                // The same blend as blend_corners, all lanes at once.
-                VI even = VI{} + 0x00800080, odd = VI{} + 0x00800080;
+                // The same blend as blend_corners, all lanes at once. A byte times a weight
+                // (at most 256) and their sums stay below 2^16, so the 16-bit halves multiply
+                // on their own.
+                typedef uint16_t VH __attribute__((vector_size(sizeof(VI))));
+                VH even = (VH)(VI{} + 0x00800080), odd = even;
                 const uint8_t *table[kLanes];
                 for (int k = 0; k < kLanes; ++k) table[k] = t.color[octantV[k]];
                 int32_t cells[3][kLanes];
@@ -232,10 +235,12 @@ antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *
                     }
                     VI pixels;
                     memcpy(&pixels, loaded, sizeof pixels);
-                    even += (pixels & 0x00ff00ff) * weightV[e];
-                    odd += ((pixels >> 8) & 0x00ff00ff) * weightV[e];
+                    const VH weight = (VH)(weightV[e] | (weightV[e] << 16));
+                    even += (VH)(pixels & 0x00ff00ff) * weight;
+                    odd += (VH)((pixels >> 8) & 0x00ff00ff) * weight;
                 }
-                const VI blended = ((even >> 8) & 0x00ff00ff) | (odd & (int32_t)0xff00ff00u);
+                const VI blended =
+                    (((VI)even >> 8) & 0x00ff00ff) | ((VI)odd & (int32_t)0xff00ff00u);
                 memcpy(dst + 4 * c, &blended, sizeof blended);
             }
             for (; c < c1; ++c) {

@@ -250,7 +250,12 @@ TEST(SphereRenderers, EveryPathDrawsTheScalarPixels) {
                 SvrView view = v;
                 Out out{output_image(W, H, rd.bytes)};
                 ASSERT_EQ(svr_project_sphere(rd.pano->p, &view, &out.img, rd.flags), 0);
-                std::vector<uint8_t> got(out.img.pColor, out.img.pColor + out.img.colorSize);
+                // The pixels of each row: an 8-bit row's padding up to its stride is not drawn.
+                std::vector<uint8_t> got;
+                for (int r = 0; r < H; ++r) {
+                    const uint8_t *row = out.img.pColor + (size_t)r * out.img.stride;
+                    got.insert(got.end(), row, row + (size_t)W * rd.bytes);
+                }
                 if (path == kPathScalar)
                     want = got;
                 else
