@@ -312,6 +312,61 @@ TEST_F(ElementDialogs, DeletingEntriesClosesTheirDialogs) {
     EXPECT_EQ(ctx->images[1].pImage, nullptr);
 }
 
+TEST_F(ElementDialogs, DeletingThePanoramaClosesEditPanorama) {
+    AddEntry(ELEM_PANORAMA, 400, 100, 100);
+    AddEntry(ELEM_SPRITE, 20, 20);
+    PlatWindow *dlg = Open(CMD_EDIT_PANORAMA, &EditorContext::hDlgPanorama);
+    Click(dlg, CTL_DELETE);
+    EXPECT_EQ(ctx->hDlgPanorama, nullptr);
+    EXPECT_EQ(ctx->hasPanorama, 0);
+    EXPECT_EQ(ctx->nImages, 1);
+    EXPECT_FALSE(Checked(CMD_EDIT_PANORAMA));
+    EXPECT_FALSE(Enabled(CMD_EDIT_PANORAMA));
+}
+
+TEST_F(ElementDialogs, ADialogWhoseEntryIsUndoneClosesAndDropsWhatWasTyped) {
+    // The undo takes back the only entry of the dialog's kind; the redo brings it back into the
+    // same slot, where a value still waiting from the closed dialog must not land.
+    const struct {
+        int type, command;
+        PlatWindow *EditorContext::*handle;
+        int box;
+        int32_t ImageEntry::*field;
+    } cases[] = {
+        {ELEM_SIDE, CMD_EDIT_SIDES, &EditorContext::hDlgSides, CTL_SKEW, &ImageEntry::skew},
+        {ELEM_TOP, CMD_EDIT_TOP, &EditorContext::hDlgTop, CTL_CROP_TOP, &ImageEntry::cropTop},
+        {ELEM_BOTTOM, CMD_EDIT_BOTTOM, &EditorContext::hDlgBottom, CTL_CROP_TOP,
+         &ImageEntry::cropTop},
+        {ELEM_SPRITE, CMD_EDIT_SPRITES, &EditorContext::hDlgSprite, CTL_SPRITE_X_STEPS,
+         &ImageEntry::xSteps},
+        {ELEM_PANORAMA, CMD_EDIT_PANORAMA, &EditorContext::hDlgPanorama, CTL_SKEW,
+         &ImageEntry::skew},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        EditorClearImages(ctx);
+        ctx->hasSides = ctx->hasTop = ctx->hasBottom = ctx->hasPanorama = ctx->hasSprites = 0;
+        AddEntry(c.type == ELEM_SIDE ? ELEM_TOP : ELEM_SIDE, 200, 100, 100);
+        DlgRebuild(ctx); // every rebuild records the state it builds
+        Pump();
+        int index = AddEntry(c.type, 200, 100, 100);
+        DlgRebuild(ctx);
+        Pump();
+        const int32_t before = ctx->images[index].*c.field;
+        PlatWindow *dlg = Open(c.command, c.handle);
+        Retype(dlg, c.box, "5");
+        ASSERT_TRUE(Choose(CMD_UNDO));
+        EXPECT_EQ(ctx->nImages, 1);
+        EXPECT_EQ(ctx->*c.handle, nullptr);
+        EXPECT_FALSE(Checked(c.command));
+        EXPECT_EQ(ctx->dialogs.nPending, 0);
+        ASSERT_TRUE(Choose(CMD_REDO));
+        RunFor(DIALOG_PAUSE_MS + 100);
+        EXPECT_EQ(ctx->nImages, 2);
+        EXPECT_EQ(ctx->images[index].*c.field, before);
+    }
+}
+
 TEST_F(ElementDialogs, DeletingTheLastSideStartsANewDocument) {
     AddEntry(ELEM_SIDE, 200, 100, 100);
     PlatWindow *dlg = Open(CMD_EDIT_SIDES, &EditorContext::hDlgSides);
