@@ -377,17 +377,37 @@ TEST_F(ElementDialogs, DeletingTheLastSideStartsANewDocument) {
     EXPECT_FALSE(Enabled(CMD_EDIT_SIDES));
 }
 
-TEST_F(ElementDialogs, TopRadiusShowsTheCapDiameter) {
+TEST_F(ElementDialogs, CapRadiusShowsTheCapDiameter) {
+    // Edit Top and Edit Bottom share their code: each must change its own cap only.
     AddEntry(ELEM_SIDE, 200, 100, 100); // half-height angle atan(50 / 100)
-    int top = AddEntry(ELEM_TOP, 300, 300, 100);
+    const int top = AddEntry(ELEM_TOP, 300, 300, 100);
+    const int bottom = AddEntry(ELEM_BOTTOM, 300, 300, 100);
     ctx->propRadiusAll = 0;
-    PlatWindow *dlg = Open(CMD_EDIT_TOP, &EditorContext::hDlgTop);
-    Enter(dlg, CTL_RADIUS, "60");
-    EXPECT_FLOAT_EQ(ctx->images[top].radius, 60);
-    EXPECT_FLOAT_EQ(ctx->images[0].radius, 100);
-    // 2 x 60 x tan(90 - atan(1 / 2)) = 240: the cap keeps 30 pixels of each edge.
-    EXPECT_EQ(Text(dlg, CTL_CLIPPED_HEIGHT), "240");
-    EXPECT_EQ(ctx->images[top].clipY, 30);
+    const struct {
+        int command;
+        PlatWindow *EditorContext::*handle;
+        int cap, other;
+    } cases[] = {
+        {CMD_EDIT_TOP, &EditorContext::hDlgTop, top, bottom},
+        {CMD_EDIT_BOTTOM, &EditorContext::hDlgBottom, bottom, top},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        for (int i : {top, bottom}) {
+            ctx->images[i].radius = 100;
+            ctx->images[i].clipY = 0;
+        }
+        PlatWindow *dlg = Open(c.command, c.handle);
+        Enter(dlg, CTL_RADIUS, "60");
+        EXPECT_FLOAT_EQ(ctx->images[c.cap].radius, 60);
+        EXPECT_FLOAT_EQ(ctx->images[c.other].radius, 100);
+        EXPECT_FLOAT_EQ(ctx->images[0].radius, 100);
+        // 2 x 60 x tan(90 - atan(1 / 2)) = 240: the cap keeps 30 pixels of each edge.
+        EXPECT_EQ(Text(dlg, CTL_CLIPPED_HEIGHT), "240");
+        EXPECT_EQ(ctx->images[c.cap].clipY, 30);
+        EXPECT_EQ(ctx->images[c.other].clipY, 0);
+        Choose(c.command); // closed again
+    }
 }
 
 TEST_F(ElementDialogs, SynchronizeFollowsTheShownSideInTheImageEditWindow) {
