@@ -310,13 +310,9 @@ TEST_F(ElementDialogs, DeletingEntriesClosesTheirDialogs) {
     EXPECT_EQ(ctx->nImages, 1);
     EXPECT_EQ(ctx->curImage, 0);
     EXPECT_EQ(ctx->images[1].pImage, nullptr);
-}
-
-TEST_F(ElementDialogs, DeletingThePanoramaClosesEditPanorama) {
+    // The panorama, like a cap: its dialog would otherwise go on showing the deleted entry.
     AddEntry(ELEM_PANORAMA, 400, 100, 100);
-    AddEntry(ELEM_SPRITE, 20, 20);
-    PlatWindow *dlg = Open(CMD_EDIT_PANORAMA, &EditorContext::hDlgPanorama);
-    Click(dlg, CTL_DELETE);
+    Click(Open(CMD_EDIT_PANORAMA, &EditorContext::hDlgPanorama), CTL_DELETE);
     EXPECT_EQ(ctx->hDlgPanorama, nullptr);
     EXPECT_EQ(ctx->hasPanorama, 0);
     EXPECT_EQ(ctx->nImages, 1);
