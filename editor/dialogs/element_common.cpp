@@ -321,9 +321,16 @@ void CloseDocumentDialogs(EditorContext *ctx) {
 }
 
 void RefreshElementDialogs(EditorContext *ctx) {
-    for (PlatWindow *dlg :
-         {ctx->hDlgSides, ctx->hDlgTop, ctx->hDlgBottom, ctx->hDlgSprite, ctx->hDlgPanorama})
-        if (dlg) plat_window_invalidate(dlg, nullptr);
+    for (int type : {ELEM_SIDE, ELEM_TOP, ELEM_BOTTOM, ELEM_SPRITE, ELEM_PANORAMA}) {
+        PlatWindow **dlg = ElementDialogHandle(ctx, type);
+        if (!*dlg) continue;
+        // An undo can take back the import of the dialog's last entry of its kind: a dialog
+        // left open would show that entry's values and apply what is typed to nothing.
+        if (FindElement(ctx, type, -1, 1) < 0)
+            DlgDestroy(ctx, dlg);
+        else
+            plat_window_invalidate(*dlg, nullptr);
+    }
 }
 
 /* ---- Deleting an entry ----------------------------------------------------------------------- */
@@ -341,6 +348,10 @@ void DeleteEntry(EditorContext *ctx, int index) {
     case ELEM_BOTTOM:
         ctx->hasBottom = 0;
         DlgDestroy(ctx, &ctx->hDlgBottom);
+        break;
+    case ELEM_PANORAMA: // like a cap: the dialog would go on showing the deleted entry
+        ctx->hasPanorama = 0;
+        DlgDestroy(ctx, &ctx->hDlgPanorama);
         break;
     case ELEM_SPRITE:
     case ELEM_SIDE: {
@@ -363,7 +374,6 @@ void DeleteEntry(EditorContext *ctx, int index) {
         ShiftIndex(i, index);
     ShiftIndex(&other, index);
     if (ctx->curImage >= ctx->nImages) ctx->curImage = ctx->nImages > 0 ? ctx->nImages - 1 : 0;
-    if (type == ELEM_PANORAMA) ctx->hasPanorama = 0;
     if (type == ELEM_SPRITE) {
         if (other < 0) {
             DlgDestroy(ctx, &ctx->hDlgSprite);

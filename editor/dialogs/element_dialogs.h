@@ -33,13 +33,15 @@ void SpinEditPanorama(EditorContext *ctx, int box, int delta);
 void SpinEditSprite(EditorContext *ctx, int box, int delta);
 
 /* Removes entry index from the table with the consequences for its kind: the last side starts
- * a new document, the last sprite closes Edit Sprite, a top or bottom closes its dialog. */
+ * a new document, the last sprite closes Edit Sprite, a top, bottom or panorama closes its
+ * dialog. */
 void DeleteEntry(EditorContext *ctx, int index);
 
 /* Closes the element dialogs and Hot Spots through their toggles (a new document). */
 void CloseDocumentDialogs(EditorContext *ctx);
 
-/* Repaints every open element dialog, which refills it (after undo, an edit list, a match). */
+/* Repaints every open element dialog, which refills it (after undo, an edit list, a match);
+ * closes one that has no entry of its kind left to show. */
 void RefreshElementDialogs(EditorContext *ctx);
 
 /* Copies the sprite entry's animation parameters into the kernel's record of that sprite (the

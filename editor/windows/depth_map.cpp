@@ -39,7 +39,7 @@ int OpenWindow(EditorContext *ctx) {
     pane->height = H;
     PaneReset(pane);
     if (ctx->imageEdit.pasteMode) PasteEnd(ctx, false);
-    if (DisplayDepthImage(ctx)) return SVR_OK; // the window stays open, empty
+    DisplayDepthImage(ctx); // without a colour plane: reported, and the window shows nothing
     PaneOpenAtPictureSize(ctx, pane, W, H);
     return SVR_OK;
 }

@@ -21,6 +21,15 @@ const ImageEntry *CurrentEntry(const EditorContext *ctx) {
     return e->pImage && e->pImage->pColor ? e : nullptr;
 }
 
+/* The current entry's picture size, without a colour plane too; 0 x 0 when it has no picture. */
+void PictureSize(const EditorContext *ctx, int32_t *width, int32_t *height) {
+    const SvrImage *pic = ctx->curImage >= 0 && ctx->curImage < ctx->nImages
+                              ? ctx->images[ctx->curImage].pImage
+                              : nullptr;
+    *width = pic ? pic->nRows : 0;
+    *height = pic ? pic->rowLength : 0;
+}
+
 PlatCursor *Cursor(PlatCursor *loaded, PlatSystemCursor fallback) {
     return loaded ? loaded : plat_cursor_system(fallback);
 }
@@ -142,7 +151,8 @@ void PaneDraw(EditorContext *ctx, EditPane *pane, PlatDC *dc) {
         PastePreview(ctx, pane, dc, true);
         return;
     }
-    if (!ctx->pEditImage) return;
+    // Without a picture of the current entry the edit image, if any, is another entry's.
+    if (!ctx->pEditImage || !CurrentEntry(ctx)) return;
     pane->win->hDC = dc;
     pane->win->x = (int16_t)-pane->hPos;
     pane->win->y = (int16_t)-pane->vPos;
@@ -152,9 +162,9 @@ void PaneDraw(EditorContext *ctx, EditPane *pane, PlatDC *dc) {
 
 void PaneResize(EditorContext *ctx, EditPane *pane, int32_t width, int32_t height) {
     PlatWindow *w = PaneWindow(ctx, pane);
-    const ImageEntry *e = CurrentEntry(ctx);
-    if (!pane->win || !e || !plat_window_valid(w)) return;
-    const int32_t W = e->pImage->nRows, H = e->pImage->rowLength;
+    if (!pane->win || !plat_window_valid(w)) return;
+    int32_t W, H; // a window without a picture to show is sized as an empty one
+    PictureSize(ctx, &W, &H);
     if (width < kMinWidth && W > kMinWidth) width = kMinWidth;
     if (height < kMinHeight && H > kMinHeight) height = kMinHeight;
     width = width < W ? width : W;

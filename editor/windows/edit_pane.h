@@ -13,11 +13,13 @@ PlatWindow *PaneWindow(const EditorContext *ctx, const EditPane *pane);
 /* Scroll and drag state to its start values (page steps 25, line steps 2). */
 void PaneReset(EditPane *pane);
 
-/* Draws the pane: the paste preview while a paste is in progress, else the edit image. A dc
- * (from painting) is used when given, else the window's own. */
+/* Draws the pane: the paste preview while a paste is in progress, else the edit image; nothing
+ * while the current entry has no colour plane. A dc (from painting) is used when given, else
+ * the window's own. */
 void PaneDraw(EditorContext *ctx, EditPane *pane, PlatDC *dc);
 /* Resizes to a requested client size: the limits 250 x 300, the scroll set-up, the outer
- * window size, then redraws and shows the window. */
+ * window size, then redraws and shows the window. The current entry's picture gives the
+ * sizes, also when it has no colour plane to show. */
 void PaneResize(EditorContext *ctx, EditPane *pane, int32_t width, int32_t height);
 /* Resizes to a width x height picture, as far as the screen holds it. */
 void PaneOpenAtPictureSize(EditorContext *ctx, EditPane *pane, int32_t width, int32_t height);

@@ -310,6 +310,57 @@ TEST_F(ElementDialogs, DeletingEntriesClosesTheirDialogs) {
     EXPECT_EQ(ctx->nImages, 1);
     EXPECT_EQ(ctx->curImage, 0);
     EXPECT_EQ(ctx->images[1].pImage, nullptr);
+    // The panorama, like a cap: its dialog would otherwise go on showing the deleted entry.
+    AddEntry(ELEM_PANORAMA, 400, 100, 100);
+    Click(Open(CMD_EDIT_PANORAMA, &EditorContext::hDlgPanorama), CTL_DELETE);
+    EXPECT_EQ(ctx->hDlgPanorama, nullptr);
+    EXPECT_EQ(ctx->hasPanorama, 0);
+    EXPECT_EQ(ctx->nImages, 1);
+    EXPECT_FALSE(Checked(CMD_EDIT_PANORAMA));
+    EXPECT_FALSE(Enabled(CMD_EDIT_PANORAMA));
+}
+
+TEST_F(ElementDialogs, ADialogWhoseEntryIsUndoneClosesAndDropsWhatWasTyped) {
+    // The undo takes back the only entry of the dialog's kind; the redo brings it back into the
+    // same slot, where a value still waiting from the closed dialog must not land.
+    const struct {
+        int type, command;
+        PlatWindow *EditorContext::*handle;
+        int box;
+        int32_t ImageEntry::*field;
+    } cases[] = {
+        {ELEM_SIDE, CMD_EDIT_SIDES, &EditorContext::hDlgSides, CTL_SKEW, &ImageEntry::skew},
+        {ELEM_TOP, CMD_EDIT_TOP, &EditorContext::hDlgTop, CTL_CROP_TOP, &ImageEntry::cropTop},
+        {ELEM_BOTTOM, CMD_EDIT_BOTTOM, &EditorContext::hDlgBottom, CTL_CROP_TOP,
+         &ImageEntry::cropTop},
+        {ELEM_SPRITE, CMD_EDIT_SPRITES, &EditorContext::hDlgSprite, CTL_SPRITE_X_STEPS,
+         &ImageEntry::xSteps},
+        {ELEM_PANORAMA, CMD_EDIT_PANORAMA, &EditorContext::hDlgPanorama, CTL_SKEW,
+         &ImageEntry::skew},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        EditorClearImages(ctx);
+        ctx->hasSides = ctx->hasTop = ctx->hasBottom = ctx->hasPanorama = ctx->hasSprites = 0;
+        AddEntry(c.type == ELEM_SIDE ? ELEM_TOP : ELEM_SIDE, 200, 100, 100);
+        DlgRebuild(ctx); // every rebuild records the state it builds
+        Pump();
+        int index = AddEntry(c.type, 200, 100, 100);
+        DlgRebuild(ctx);
+        Pump();
+        const int32_t before = ctx->images[index].*c.field;
+        PlatWindow *dlg = Open(c.command, c.handle);
+        Retype(dlg, c.box, "5");
+        ASSERT_TRUE(Choose(CMD_UNDO));
+        EXPECT_EQ(ctx->nImages, 1);
+        EXPECT_EQ(ctx->*c.handle, nullptr);
+        EXPECT_FALSE(Checked(c.command));
+        EXPECT_EQ(ctx->dialogs.nPending, 0);
+        ASSERT_TRUE(Choose(CMD_REDO));
+        RunFor(DIALOG_PAUSE_MS + 100);
+        EXPECT_EQ(ctx->nImages, 2);
+        EXPECT_EQ(ctx->images[index].*c.field, before);
+    }
 }
 
 TEST_F(ElementDialogs, DeletingTheLastSideStartsANewDocument) {
@@ -322,17 +373,37 @@ TEST_F(ElementDialogs, DeletingTheLastSideStartsANewDocument) {
     EXPECT_FALSE(Enabled(CMD_EDIT_SIDES));
 }
 
-TEST_F(ElementDialogs, TopRadiusShowsTheCapDiameter) {
+TEST_F(ElementDialogs, CapRadiusShowsTheCapDiameter) {
+    // Edit Top and Edit Bottom share their code: each must change its own cap only.
     AddEntry(ELEM_SIDE, 200, 100, 100); // half-height angle atan(50 / 100)
-    int top = AddEntry(ELEM_TOP, 300, 300, 100);
+    const int top = AddEntry(ELEM_TOP, 300, 300, 100);
+    const int bottom = AddEntry(ELEM_BOTTOM, 300, 300, 100);
     ctx->propRadiusAll = 0;
-    PlatWindow *dlg = Open(CMD_EDIT_TOP, &EditorContext::hDlgTop);
-    Enter(dlg, CTL_RADIUS, "60");
-    EXPECT_FLOAT_EQ(ctx->images[top].radius, 60);
-    EXPECT_FLOAT_EQ(ctx->images[0].radius, 100);
-    // 2 x 60 x tan(90 - atan(1 / 2)) = 240: the cap keeps 30 pixels of each edge.
-    EXPECT_EQ(Text(dlg, CTL_CLIPPED_HEIGHT), "240");
-    EXPECT_EQ(ctx->images[top].clipY, 30);
+    const struct {
+        int command;
+        PlatWindow *EditorContext::*handle;
+        int cap, other;
+    } cases[] = {
+        {CMD_EDIT_TOP, &EditorContext::hDlgTop, top, bottom},
+        {CMD_EDIT_BOTTOM, &EditorContext::hDlgBottom, bottom, top},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        for (int i : {top, bottom}) {
+            ctx->images[i].radius = 100;
+            ctx->images[i].clipY = 0;
+        }
+        PlatWindow *dlg = Open(c.command, c.handle);
+        Enter(dlg, CTL_RADIUS, "60");
+        EXPECT_FLOAT_EQ(ctx->images[c.cap].radius, 60);
+        EXPECT_FLOAT_EQ(ctx->images[c.other].radius, 100);
+        EXPECT_FLOAT_EQ(ctx->images[0].radius, 100);
+        // 2 x 60 x tan(90 - atan(1 / 2)) = 240: the cap keeps 30 pixels of each edge.
+        EXPECT_EQ(Text(dlg, CTL_CLIPPED_HEIGHT), "240");
+        EXPECT_EQ(ctx->images[c.cap].clipY, 30);
+        EXPECT_EQ(ctx->images[c.other].clipY, 0);
+        Choose(c.command); // closed again
+    }
 }
 
 TEST_F(ElementDialogs, SynchronizeFollowsTheShownSideInTheImageEditWindow) {

@@ -59,3 +59,30 @@ TEST_F(DepthMap, OpenedAloneItShowsThePictureAndEndsAPaste) {
     Key(ctx->hDepthMap, PLAT_KEY_ESCAPE);
     EXPECT_FALSE(ctx->depthMap.open);
 }
+
+TEST_F(DepthMap, WithoutAColourPlaneItOpensEmptyAndTheNextShowClosesIt) {
+    AddImage(ELEM_PANORAMA, 60, 40);
+    ASSERT_EQ(ImageEditToggle(ctx), 0); // the edit image holds this entry's picture
+    const int i = AddImage(ELEM_SIDE, 50, 30);
+    SvrImage *pic = ctx->images[i].pImage;
+    uint8_t *color = pic->pColor;
+    pic->pColor = nullptr;
+    const int messages = plat_test_message_count();
+    ASSERT_EQ(DepthMapToggle(ctx), 0);
+    Run();
+    EXPECT_TRUE(ctx->depthMap.open);
+    EXPECT_TRUE(plat_window_visible(ctx->hDepthMap));
+    ASSERT_EQ(plat_test_message_count(), messages + 1);
+    EXPECT_STREQ(plat_test_message_text(messages), "DisplayDepthImage: pColorIn==NULL\n");
+    int w = 0, h = 0;
+    plat_window_client_size(ctx->hDepthMap, &w, &h);
+    EXPECT_EQ(w, 50);
+    EXPECT_EQ(h, 30);
+    // Empty: not the other entry's picture that the edit image still holds.
+    EXPECT_NE(plat_test_pixel(ctx->hDepthMap, 30, 20), TestColor(30, 20));
+    EXPECT_NE(plat_test_pixel(ctx->hDepthMap, 10, 10), TestColor(10, 10));
+    ASSERT_EQ(DepthMapToggle(ctx), 0);
+    EXPECT_FALSE(ctx->depthMap.open);
+    EXPECT_FALSE(plat_window_visible(ctx->hDepthMap));
+    pic->pColor = color;
+}
