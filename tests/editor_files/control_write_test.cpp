@@ -5,6 +5,7 @@
 
 #include "files/atomic_save.h"
 #include "files/control_read.h"
+#include "files/file_dialogs.h"
 #include "pictures.h"
 #include "programs.h"
 
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -28,6 +31,12 @@ class ControlWrite : public DocumentTest {
         plat_test_push_files(paths, path.empty() ? 0 : 1);
     }
 };
+
+// A path with its links and "." and ".." resolved; the path itself when it does not exist.
+std::string realpath_of(const std::string &path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
 
 const char *Name(const char *s) {
     return s ? s : "(none)";
@@ -147,6 +156,105 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
         SvrDestroyPanorama(kernel);
         plat_test_reset();
     }
+}
+
+// The files that link values name keep being found when the document is saved elsewhere.
+TEST_F(ControlWrite, LinkFilesAreNamedFromTheFolderSavedInto) {
+    Project p("link_files");
+    mkdir(p.at("sub").c_str(), 0755);
+    mkdir(p.at("elsewhere").c_str(), 0755);
+    for (const char *name : {"ding.wav", "about.html", "sky.pan", "sub/deep.wav"})
+        write_file(p.at(name), "x");
+    // The values as read, "{}" where a renamed word gets its folder: renamed are the words that
+    // name existing files; commands, addresses and missing files stay as written.
+    struct Value {
+        int id;
+        const char *text, *written;
+    } values[] = {
+        {1, "sky.pan ding.wav", "{}sky.pan {}ding.wav"},
+        {2, "about.html tune.mid", "{}about.html tune.mid"},
+        {3, "@EXTERNAL play ding.wav", "@EXTERNAL play ding.wav"},
+        {4, "http://example.com/about.html ding.wav", "http://example.com/about.html {}ding.wav"},
+        {5, "@AUTOLOAD sky.pan", "@AUTOLOAD {}sky.pan"},
+        {6, "sub/../sub/deep.wav  DING.WAV @SPRITE ID=strip dAzim=10",
+         "{}sub/deep.wav  {}ding.wav @SPRITE ID=strip dAzim=10"},
+    };
+    std::string text;
+    for (const Value &v : values)
+        text += "link_value " + std::to_string(v.id) + " " + v.text + "\n";
+    const std::string opened = p.control("doc.pan", text + "begin_color\n s0.tif 90\nend\n");
+    const std::string project = p.folder.substr(p.folder.rfind('/') + 1);
+    struct Target {
+        std::string file;
+        bool renamed;
+        std::string folder; // what "{}" becomes
+    } targets[] = {
+        {p.at("same.pan"), false, ""},                        // the values as read, byte for byte
+        {p.at("../above.pan"), true, project + "/"},          // relative from the folder above
+        {p.at("elsewhere/beside.pan"), true, p.folder + "/"}, // whole paths from beside
+    };
+    for (const Target &t : targets) {
+        SCOPED_TRACE(t.file);
+        ASSERT_EQ(read(opened), 0);
+        Answer(t.file);
+        plat_test_clear_messages();
+        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0);
+        EXPECT_EQ(plat_test_message_count(), 0) << shown_messages();
+        SvrPanorama *kernel = nullptr;
+        ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+        EXPECT_EQ(SvrReadControlFile(kernel, t.file.c_str()), 0) << file_bytes(t.file);
+        for (const Value &v : values) {
+            SCOPED_TRACE(v.text);
+            std::string expected = t.renamed ? v.written : v.text;
+            for (size_t at; (at = expected.find("{}")) != std::string::npos;)
+                expected.replace(at, 2, t.folder);
+            EXPECT_STREQ(kernel->linkValues[v.id], expected.c_str());
+            // The document names them so now: what it shows and what Save writes.
+            EXPECT_STREQ(ctx->links[v.id].valueText, expected.c_str());
+            EXPECT_STREQ(pano->linkValues[v.id], expected.c_str());
+        }
+        SvrDestroyPanorama(kernel);
+        const std::string first = file_bytes(t.file);
+        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), 0);
+        EXPECT_EQ(file_bytes(t.file), first);
+
+        // The editor reads the saved file and finds the files where the document has them.
+        EditorContext *back = EditorCreateContext();
+        SvrPanorama *backPano = nullptr;
+        ASSERT_EQ(SvrCreatePanorama(&backPano, 0), 0);
+        ASSERT_EQ(read_into(back, backPano, t.file), 0) << shown_messages();
+        const std::string from = files_folder_of(t.file.c_str());
+        const struct {
+            const char *word, *file;
+        } found[] = {{back->links[1].panoramaFile, "sky.pan"},
+                     {back->links[1].audioFile, "ding.wav"},
+                     {back->links[2].url, "about.html"},
+                     {back->links[5].panoramaFile, "sky.pan"},
+                     {back->links[6].audioFile, "sub/deep.wav"}};
+        for (const auto &f : found) {
+            ASSERT_NE(f.word, nullptr) << f.file;
+            EXPECT_EQ(realpath_of(files_resolve(from, f.word)), realpath_of(p.at(f.file)));
+        }
+        EXPECT_STREQ(back->links[3].command, "play ding.wav");
+        SvrDestroyPanorama(backPano);
+        EditorDestroyContext(back);
+    }
+
+    // A file whose new name would hold a blank is kept as written, and the user is told.
+    Project blank("link files");
+    mkdir(blank.at("elsewhere").c_str(), 0755);
+    write_file(blank.at("ding.wav"), "x");
+    ASSERT_EQ(read(blank.control("doc.pan", "link_value 1 ding.wav\n"
+                                            "link_value 2 @EXTERNAL play ding.wav\n"
+                                            "begin_color\n s0.tif 90\nend\n")),
+              0);
+    Answer(blank.at("elsewhere/moved.pan"));
+    plat_test_clear_messages();
+    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0);
+    EXPECT_NE(file_bytes(blank.at("elsewhere/moved.pan")).find("link_value 1 ding.wav\n"),
+              std::string::npos);
+    EXPECT_NE(shown_messages().find("The link values 1 are saved as they were"), std::string::npos)
+        << shown_messages();
 }
 
 TEST_F(ControlWrite, SaveWritesTheOpenFileAndMaximumAngleOnlyForPartialCircles) {
