@@ -480,8 +480,9 @@ TEST_F(ControlWrite, FailedSavesSayWhichFileAndKeepThePreviousOne) {
 
 TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
     Project p("panorama");
+    write_file(p.at("ding.wav"), "RIFF");
     const std::string original =
-        p.control("orig.pan", "link_value 5 @SPRITE ID=strip dAzim=2\n"
+        p.control("orig.pan", "link_value 5 @SPRITE ID=strip dAzim=2\nlink_value 6 ding.wav\n"
                               "begin_sprite\n begin_color\n  strip.tif 4 2 Azim=20 Elev=-5\n"
                               " end\nend\nbegin_background\n"
                               "begin_link\n panlink.tif panorama\nend\n"
@@ -502,6 +503,7 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
     ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
     EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
     EXPECT_STREQ(kernel->linkValues[5], "@SPRITE ID=strip dAzim=2");
+    EXPECT_STREQ(kernel->linkValues[6], "ding.wav");
     EXPECT_NE(file_bytes(saved).find("begin_link\n   wlink.tif  panorama\nend\n"),
               std::string::npos);
     EXPECT_FLOAT_EQ(kernel->topAngle, 10);
@@ -532,6 +534,25 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     EXPECT_NE(access(p.at("newlink.tif").c_str(), F_OK), 0);
 
+    // Into another folder through the dialogs: the sprite is named from there, so the kernel
+    // finds its frames and the saved panorama shows it.
+    const std::string moved = p.at("moved");
+    mkdir(moved.c_str(), 0755);
+    for (const char *name : {"moved.pan", "wlink.tif", "wtop.tif", "wbot.tif", "wpan.tif"})
+        Answer(moved + "/" + name);
+    ASSERT_EQ(WritePanorama(ctx, pano), 0) << shown_messages();
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    EXPECT_EQ(SvrReadControlFile(kernel, (moved + "/moved.pan").c_str()), 0)
+        << file_bytes(moved + "/moved.pan");
+    ASSERT_EQ(kernel->nSprites, 1);
+    EXPECT_EQ(kernel->pSprites[0]->nFrames, 4);
+    ASSERT_NE(kernel->pSprites[0]->pFrames, nullptr);
+    EXPECT_NE(kernel->pSprites[0]->pFrames[0].pColor, nullptr);
+    EXPECT_STREQ(kernel->linkValues[5], "@SPRITE ID=strip dAzim=2");
+    EXPECT_EQ(kernel->linkValues[6], p.at("ding.wav")); // the sound too
+    SvrDestroyPanorama(kernel);
+    renders_like_original(moved + "/moved.pan");
+
     // Without dialogs, into another folder: the pictures beside the control file, the sprite
     // by its whole path. (The rebuild before it keeps no link map of a panorama element yet.)
     const std::string elsewhere = scratch_path("project_elsewhere");
@@ -543,6 +564,8 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
     EXPECT_EQ(project, elsewhere + "/panorama.pan");
     EXPECT_NE(file_bytes(project).find("    " + p.at("strip.tif") + "  4  2"), std::string::npos)
         << file_bytes(project);
+    // Its reader names the link files from the document's folder: the values stay as they are.
+    EXPECT_NE(file_bytes(project).find("link_value 6 ding.wav\n"), std::string::npos);
     for (const char *name : {"newpan.tif", "newtop.tif", "newbot.tif"})
         EXPECT_EQ(access((elsewhere + "/" + name).c_str(), R_OK), 0) << name;
 
