@@ -142,9 +142,23 @@ void adopt_link_values(Writer &w) {
     for (const auto &[id, value] : w.links) {
         LinkRecord &link = w.ctx->links[id];
         if (value == link.valueText) continue;
+        // A word as the old text has it becomes the new text's word, exactly what the next
+        // rebuild decodes; a word changed since is renamed alone.
+        LinkRecord before{}, after{};
+        DecodeLinkText(&before, link.valueText);
+        DecodeLinkText(&after, value.c_str());
+        for (char *LinkRecord::*word : {&LinkRecord::panoramaFile, &LinkRecord::url,
+                                        &LinkRecord::audioFile, &LinkRecord::musicFile}) {
+            char *&own = link.*word;
+            if (!own) continue;
+            if (before.*word && after.*word && strcmp(own, before.*word) == 0)
+                replace_name(&own, after.*word);
+            else
+                replace_name(&own, RebaseLinkFile(own, w.rebase, w.folder));
+        }
+        ResetLinkRecord(&before);
+        ResetLinkRecord(&after);
         snprintf(link.valueText, EDITOR_LINK_TEXT, "%s", value.c_str());
-        for (char **word : {&link.panoramaFile, &link.url, &link.audioFile, &link.musicFile})
-            if (*word) replace_name(word, RebaseLinkFile(*word, w.rebase, w.folder));
         std::string own;
         if (pano && pano->linkValues[id] &&
             RebaseLinkValue(pano->linkValues[id], w.rebase, w.folder, own))
