@@ -159,10 +159,10 @@ void adopt_link_values(Writer &w) {
         ResetLinkRecord(&before);
         ResetLinkRecord(&after);
         snprintf(link.valueText, EDITOR_LINK_TEXT, "%s", value.c_str());
-        std::string own;
+        std::string shown;
         if (pano && pano->linkValues[id] &&
-            RebaseLinkValue(pano->linkValues[id], w.rebase, w.folder, own))
-            replace_name(&pano->linkValues[id], own);
+            RebaseLinkValue(pano->linkValues[id], w.rebase, w.folder, shown))
+            replace_name(&pano->linkValues[id], shown);
     }
 }
 
