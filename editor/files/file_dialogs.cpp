@@ -3,9 +3,9 @@
 #include "panorama/control_lines.h"
 #include "tsvplat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <vector>

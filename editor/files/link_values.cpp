@@ -8,7 +8,6 @@
 #include "panorama/control_lines.h"
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
