@@ -15,19 +15,24 @@
 
 enum WriteMode { WRITE_SAVE = 0, WRITE_SAVE_AS = 1, WRITE_SIDES = 2 };
 
-// Writes images[0 .. count) and the link table. Save with a known controlPath asks for
+// Writes images[0 .. count) and the link table. In another folder than the document's, the
+// pictures and the files that link values name are named from there, and the model names them
+// so afterwards (Save writes the same file again). Save with a known controlPath asks for
 // nothing; otherwise a cancelled dialog writes nothing. Returns 0 when the control file was
 // written (controlPath then names it), 1 when cancelled or the table is empty, -1 when the
 // control file could not be saved (reported).
 int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mode);
 
-// Writes the kernel panorama as a control file with its pictures. 0 when written or
-// cancelled, 1234 when the control file or a picture could not be saved (reported).
+// Writes the kernel panorama as a control file with its pictures; in another folder than the
+// document's, its sprites and the files of its link values are named from there. 0 when
+// written or cancelled, 1234 when the control file or a picture could not be saved (reported).
 SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *pano);
 
 // The same without a dialog, for programs that read the assembled document: composes a
 // pending change, then writes panorama.pan with newpan.tif, newlink.tif, newtop.tif and
-// newbot.tif (those the panorama has) into `folder`; sprites are named by absolute path.
+// newbot.tif (those the panorama has) into `folder`; sprites are named by absolute path, the
+// link values as the document has them (their reader names the link files from the document's
+// folder, as "tsvrender export --links-from" does).
 // 0 with the control file's path in *controlFile; 1234 as above (reported); 7 when the
 // document has no panorama.
 SvrStatus WritePanoramaProject(EditorContext *ctx, const char *folder, std::string *controlFile);

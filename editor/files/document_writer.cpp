@@ -7,6 +7,7 @@
 #include "files/atomic_save.h"
 #include "files/file_dialogs.h"
 #include "files/file_messages.h"
+#include "files/link_values.h"
 #include "files/tiff_writer.h"
 
 #include <cerrno>
@@ -32,6 +33,9 @@ struct Writer {
     int mode;
     FILE *f;
     std::string rebase; // the document's folder when the control file goes elsewhere
+    std::string folder; // the control file's
+    // The link values as written (rebased when the folder changed), by id.
+    std::vector<std::pair<int, std::string>> links;
     // A plane saved as imported into a new file: once the control file is saved, the entry
     // names that file and the plane counts as unchanged.
     struct Saved {
@@ -43,11 +47,7 @@ struct Writer {
     std::vector<Saved> saved;
     bool raw() const { return mode != WRITE_SIDES; }
     // A picture written by reference, as the new control file must name it.
-    std::string reference(const char *name) const {
-        if (!name) return "(null)";
-        if (rebase.empty() || name[0] == '/') return name;
-        return rebase + "/" + name;
-    }
+    std::string reference(const char *name) const { return files_rebased_name(rebase, name); }
 };
 
 const char *or_null(const char *name) {
@@ -113,11 +113,57 @@ void save_plane(Writer &w, ImageEntry &e, int plane, const std::string &path,
         w.saved.push_back({&e, &ImageEntry::fileNameColor, kPaintedFlag, name});
 }
 
+// The link values, their file words named from the control file's folder when it moved.
+void write_link_values(Writer &w) {
+    std::string kept;
+    for (int id = 1; id < EDITOR_MAX_LINKS; ++id) {
+        const char *text = w.ctx->links[id].valueText;
+        if (!text) continue;
+        std::string value = text;
+        if (!w.rebase.empty() && !RebaseLinkValue(text, w.rebase, w.folder, value))
+            kept += (kept.empty() ? "" : ", ") + std::to_string(id);
+        fprintf(w.f, "link_value %d %s\n", id, value.c_str());
+        w.links.push_back({id, value});
+    }
+    files_links_kept(kept);
+}
+
 void replace_name(char **slot, const std::string &name) {
     char *copy = strdup(name.c_str());
     if (!copy) return;
     free(*slot);
     *slot = copy;
+}
+
+// The links name their files as the saved file does: the value texts, the kernel's values that
+// a double click reads, and the records' file words, so that the next rebuild keeps the texts.
+void adopt_link_values(Writer &w) {
+    SvrPanorama *pano = w.ctx->hPanorama;
+    for (const auto &[id, value] : w.links) {
+        LinkRecord &link = w.ctx->links[id];
+        if (value == link.valueText) continue;
+        // A word as the old text has it becomes the new text's word, exactly what the next
+        // rebuild decodes; a word changed since is renamed alone.
+        LinkRecord before{}, after{};
+        DecodeLinkText(&before, link.valueText);
+        DecodeLinkText(&after, value.c_str());
+        for (char *LinkRecord::*word : {&LinkRecord::panoramaFile, &LinkRecord::url,
+                                        &LinkRecord::audioFile, &LinkRecord::musicFile}) {
+            char *&own = link.*word;
+            if (!own) continue;
+            if (before.*word && after.*word && strcmp(own, before.*word) == 0)
+                replace_name(&own, after.*word);
+            else
+                replace_name(&own, RebaseLinkFile(own, w.rebase, w.folder));
+        }
+        ResetLinkRecord(&before);
+        ResetLinkRecord(&after);
+        snprintf(link.valueText, EDITOR_LINK_TEXT, "%s", value.c_str());
+        std::string shown;
+        if (pano && pano->linkValues[id] &&
+            RebaseLinkValue(pano->linkValues[id], w.rebase, w.folder, shown))
+            replace_name(&pano->linkValues[id], shown);
+    }
 }
 
 // After the control file is saved the model names what it names: the document's pictures by
@@ -132,6 +178,7 @@ void adopt_names(Writer &w) {
         replace_name(&(s.entry->*s.name), s.file);
         s.entry->changeFlags &= ~s.flag;
     }
+    adopt_link_values(w);
 }
 
 // The line of one element. `indent` is the table's blank count before the name.
@@ -275,17 +322,6 @@ bool write_sprites(Writer &w) {
     return any;
 }
 
-// The folder that the entries' relative names were read against: the open control file's,
-// else the current one.
-std::string document_folder(const EditorContext *ctx) {
-    std::string folder = files_current_folder();
-    const char *slash = strrchr(ctx->controlPath, '/');
-    if (!slash) return folder;
-    std::string own(ctx->controlPath, (size_t)(slash - ctx->controlPath));
-    if (own.empty()) return "/";
-    return own[0] == '/' ? own : folder + "/" + own;
-}
-
 } // namespace
 
 int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mode) {
@@ -300,19 +336,19 @@ int WriteDocument(EditorContext *ctx, ImageEntry *images, int32_t count, int mod
     }
     // Pictures are named relative to the control file's folder, which becomes the current
     // one; names read relative to the document's folder are rebased when the two differ.
-    const std::string documentFolder = document_folder(ctx);
+    const std::string documentFolder = files_document_folder(ctx->controlPath);
     files_enter_folder(path);
-    const bool moved = documentFolder != files_current_folder();
+    const std::string folder = files_current_folder();
+    const bool moved = documentFolder != folder;
     AtomicSave save;
     if (!atomic_save_begin(save, path, true)) {
         files_save_failed(path, errno);
         return -1;
     }
-    Writer w{ctx, images, count, mode, save.file, moved ? documentFolder : std::string(), {}};
+    Writer w{ctx,    images, count, mode, save.file, moved ? documentFolder : std::string(),
+             folder, {},     {}};
     fprintf(w.f, "#v1.0\n%s", w.raw() ? kRawHeader : kNewHeader);
-    for (int id = 1; id < EDITOR_MAX_LINKS; ++id)
-        if (ctx->links[id].valueText)
-            fprintf(w.f, "link_value %d %s\n", id, ctx->links[id].valueText);
+    write_link_values(w);
     const bool sprites = write_sprites(w);
     double sum = 0;
     for (int i = 0; i < count; ++i)

@@ -3,10 +3,12 @@
 #include "panorama/control_lines.h"
 #include "tsvplat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,19 +69,68 @@ std::string files_folder_of(const char *path) {
     return slash ? std::string(path, (size_t)(slash - path) + 1) : std::string();
 }
 
+std::string files_existing_in(const std::string &folder, const std::string &name) {
+    for (const std::string &candidate : {folder + svr_lower_case(name), folder + name})
+        if (access(candidate.c_str(), F_OK) == 0) return candidate;
+    return std::string();
+}
+
 std::string files_resolve(const std::string &folder, const std::string &name) {
-    const std::string lower = svr_lower_case(name);
-    std::string candidates[4];
-    int n = 0;
-    if (!name.empty() && name[0] != '/' && !folder.empty()) {
-        candidates[n++] = folder + lower;
-        candidates[n++] = folder + name;
+    const bool inFolder = !name.empty() && name[0] != '/' && !folder.empty();
+    std::string found = inFolder ? files_existing_in(folder, name) : std::string();
+    if (found.empty()) found = files_existing_in("", name);
+    if (!found.empty()) return found;
+    return inFolder ? folder + name : name;
+}
+
+std::string files_document_folder(const char *controlPath) {
+    const std::string here = files_current_folder();
+    const char *slash = strrchr(controlPath, '/');
+    if (!slash) return here;
+    std::string own(controlPath, (size_t)(slash - controlPath));
+    if (own.empty()) return "/";
+    return own[0] == '/' ? own : here + "/" + own;
+}
+
+std::string files_rebased_name(const std::string &documentFolder, const char *name) {
+    if (!name) return "(null)";
+    if (documentFolder.empty() || name[0] == '/') return name;
+    return documentFolder + "/" + name;
+}
+
+namespace {
+
+// The components of an absolute path with "." and ".." resolved by name.
+std::vector<std::string> components(const std::string &path) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t to = path.find('/', from);
+        if (to == std::string::npos) to = path.size();
+        const std::string part = path.substr(from, to - from);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = to + 1;
     }
-    candidates[n++] = lower;
-    candidates[n++] = name;
-    for (int i = 0; i < n; ++i)
-        if (access(candidates[i].c_str(), F_OK) == 0) return candidates[i];
-    return candidates[1];
+    return parts;
+}
+
+} // namespace
+
+std::string files_name_from(const std::string &folder, const std::string &path) {
+    const std::vector<std::string> base = components(folder), file = components(path);
+    const bool below =
+        file.size() > base.size() && std::equal(base.begin(), base.end(), file.begin());
+    const size_t first = below ? base.size() : 0;
+    std::string name;
+    for (size_t i = first; i < file.size(); ++i) {
+        if (i > first || !below) name += '/';
+        name += file[i];
+    }
+    return name.empty() ? "/" : name;
 }
 
 void files_enter_folder(const char *path) {

@@ -36,6 +36,24 @@ std::string files_folder_of(const char *path);
 // actions alike, so that they do not depend on where the current directory has moved.
 std::string files_resolve(const std::string &folder, const std::string &name);
 
+// The file that a relative `name` finds in `folder` (with its slash; empty: the current
+// directory) as files_resolve looks there, small letters first; empty when neither exists.
+std::string files_existing_in(const std::string &folder, const std::string &name);
+
+// The folder, absolute and without its slash, that a document's relative names are read
+// against: the folder of its control file `controlPath`, else the current directory.
+std::string files_document_folder(const char *controlPath);
+
+// How a control file in another folder than the document's names a picture of the document:
+// a relative `name` by its path from `documentFolder` (empty: the same folder, the name as it
+// is); no name is "(null)".
+std::string files_rebased_name(const std::string &documentFolder, const char *name);
+
+// How a control file in `folder` (absolute) names the file at the absolute `path`: relative
+// when the file lies in that folder or below it, else by its whole path ("." and ".." taken
+// out of both).
+std::string files_name_from(const std::string &folder, const std::string &path);
+
 // Makes the folder of `path` the current directory (nothing for a bare name).
 void files_enter_folder(const char *path);
 

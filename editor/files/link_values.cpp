@@ -4,8 +4,10 @@
 // decoded value composes to an equivalent one.
 #include "files/link_values.h"
 
+#include "files/file_dialogs.h"
 #include "panorama/control_lines.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -149,7 +151,64 @@ std::string compose(const LinkRecord &l) {
     return text;
 }
 
+// A word that the grammar takes for a file: the control file, page, sound or music.
+bool is_file_word(const std::string &word) {
+    auto ends = [&](const char *ext) {
+        return word.size() > 4 && word.compare(word.size() - 4, 4, ext) == 0;
+    };
+    return ends(".pan") || ends(".PAN") || ends(".wav") || ends(".WAV") || ends(".mid") ||
+           ends(".MID") || word.find(".htm") != std::string::npos ||
+           word.find(".HTM") != std::string::npos;
+}
+
+// The new name of a relative file word that names an existing file of `from`; empty for any
+// other word (an address, a whole path, a file that is not there).
+std::string renamed(const std::string &word, const std::string &from, const std::string &to) {
+    if (word.empty() || word[0] == '/' || word.find("://") != std::string::npos ||
+        !is_file_word(word))
+        return std::string();
+    const std::string found = files_existing_in(from + "/", word);
+    return found.empty() ? found : files_name_from(to, found);
+}
+
 } // namespace
+
+std::string RebaseLinkFile(const char *word, const std::string &fromFolder,
+                           const std::string &toFolder) {
+    const std::string name = renamed(word ? word : "", fromFolder, toFolder);
+    return name.empty() ? std::string(word ? word : "") : name;
+}
+
+bool RebaseLinkValue(const char *valueText, const std::string &fromFolder,
+                     const std::string &toFolder, std::string &rebased) {
+    const std::string value = valueText ? valueText : "";
+    rebased = value;
+    if (fromFolder == toFolder) return true;
+    // The file words: after "@AUTOLOAD", else up to the clause (which may name files of its
+    // own, a command's arguments, that are not the value's to change).
+    size_t at = 0, end = 0;
+    const size_t autoAt = value.find("@AUTOLOAD");
+    if (autoAt != std::string::npos) {
+        at = autoAt + 9;
+        end = value.size();
+    } else {
+        end = std::min({value.find("@SPRITE"), value.find("@EXTERNAL"), value.size()});
+    }
+    std::string out = value.substr(0, at);
+    while (at < end) {
+        const size_t stop = std::min(value.find(' ', at), end);
+        const std::string word = value.substr(at, stop - at);
+        const std::string name = renamed(word, fromFolder, toFolder);
+        if (name.find(' ') != std::string::npos) return false;
+        out += name.empty() ? word : name;
+        at = stop;
+        while (at < end && value[at] == ' ') out += value[at++];
+    }
+    out += value.substr(end);
+    if (out.size() >= EDITOR_LINK_TEXT) return false;
+    rebased = out;
+    return true;
+}
 
 void ResetLinkRecord(LinkRecord *link) {
     for (char **s : {&link->panoramaFile, &link->url, &link->audioFile, &link->musicFile,

@@ -8,6 +8,7 @@
 #include "files/atomic_save.h"
 #include "files/file_dialogs.h"
 #include "files/file_messages.h"
+#include "files/link_values.h"
 #include "files/tiff_writer.h"
 
 #include "tsvplat.h"
@@ -31,14 +32,33 @@ std::vector<uint8_t> turned(const uint8_t *plane, size_t columns, size_t columnB
     return out;
 }
 
-void write_sprites(FILE *f, const SvrPanorama *p, const std::string &spriteFolder) {
+// Where the panorama's relative names are read (empty: where the control file goes, `to`), and
+// whether the link values name their files from `to` too.
+struct Folders {
+    std::string from, to;
+    bool links;
+};
+
+void write_link_values(FILE *f, const SvrPanorama *p, const Folders &folders) {
+    std::string kept;
+    for (int id = 1; id < 256; ++id) {
+        if (!p->linkValues[id]) continue;
+        std::string value = p->linkValues[id];
+        if (folders.links && !folders.from.empty() &&
+            !RebaseLinkValue(p->linkValues[id], folders.from, folders.to, value))
+            kept += (kept.empty() ? "" : ", ") + std::to_string(id);
+        fprintf(f, "link_value %d %s\n", id, value.c_str());
+    }
+    files_links_kept(kept);
+}
+
+void write_sprites(FILE *f, const SvrPanorama *p, const Folders &folders) {
     if (p->nSprites < 1) return;
     fprintf(f, "\nbegin_sprite\n  begin_color\n");
     for (int i = 0; i < p->nSprites && i < SVR_MAX_SPRITES; ++i) {
         const SvrSprite *s = p->pSprites[i];
         if (!s) continue;
-        const char *name = s->pName ? s->pName : "(null)";
-        fprintf(f, "    %s%s  ", name[0] == '/' ? "" : spriteFolder.c_str(), name);
+        fprintf(f, "    %s  ", files_rebased_name(folders.from, s->pName).c_str());
         if (s->tSteps) fprintf(f, "%d*", s->tSteps);
         fprintf(f, "%d", s->xSteps);
         if (s->ySteps) fprintf(f, "*%d", s->ySteps);
@@ -78,9 +98,9 @@ void cap_line(FILE *f, const SvrImage *cap, float tilt, const char *title, const
 }
 
 // Writes the panorama `p` (with a colour plane) as the control file `path` with its
-// pictures; relative sprite names get `spriteFolder` in front.
+// pictures; its sprites and link files are named as `folders` says.
 SvrStatus write_panorama_files(EditorContext *ctx, const SvrPanorama *p, const char *path,
-                               const PictureTarget &target, const std::string &spriteFolder) {
+                               const PictureTarget &target, const Folders &folders) {
     AtomicSave save;
     if (!atomic_save_begin(save, path, true)) {
         files_save_failed(path, errno);
@@ -88,9 +108,8 @@ SvrStatus write_panorama_files(EditorContext *ctx, const SvrPanorama *p, const c
     }
     FILE *f = save.file;
     fprintf(f, "#v1.0\n#New control file created by Quorvel Tessaview Editor\n");
-    for (int id = 1; id < 256; ++id)
-        if (p->linkValues[id]) fprintf(f, "link_value %d %s\n", id, p->linkValues[id]);
-    write_sprites(f, p, spriteFolder);
+    write_link_values(f, p, folders);
+    write_sprites(f, p, folders);
     if (p->maxAngle > 0 && p->maxAngle < 360) fprintf(f, "\nmaximum_angle %g\n", p->maxAngle);
 
     const SvrImage *pan = p->pPanImage;
@@ -147,8 +166,11 @@ SvrStatus WritePanorama(EditorContext *ctx, SvrPanorama *handle) {
     if (!files_ask_save("Save Tessaview Control File", "Tessaview Control Files", "*.pan", "*.pan",
                         path, sizeof path))
         return 0;
+    const std::string from = files_document_folder(ctx->controlPath);
     files_enter_folder(path);
-    return write_panorama_files(ctx, p, path, files_ask_picture, "");
+    const std::string to = files_current_folder();
+    return write_panorama_files(ctx, p, path, files_ask_picture,
+                                {from == to ? std::string() : from, to, true});
 }
 
 namespace {
@@ -218,13 +240,12 @@ SvrStatus WritePanoramaProject(EditorContext *ctx, const char *folder, std::stri
             path = into + initial;
             return true;
         };
-        std::string documentFolder = ctx->controlPath;
-        documentFolder.resize(documentFolder.rfind('/') + 1); // npos + 1: none
-        if (documentFolder.empty() || documentFolder[0] != '/')
-            documentFolder = files_current_folder() + "/" + documentFolder;
+        // Sprites keep their whole paths; the link values stay as the document has them, for
+        // their reader names the link files from the document's folder.
+        const Folders folders{files_document_folder(ctx->controlPath), folder, false};
         const std::string path = into + "panorama.pan";
         toggle_highlight(ctx);
-        st = write_panorama_files(ctx, p, path.c_str(), beside, documentFolder);
+        st = write_panorama_files(ctx, p, path.c_str(), beside, folders);
         toggle_highlight(ctx);
         if (!st && controlFile) *controlFile = path;
     }

@@ -5,6 +5,7 @@
 
 #include "files/atomic_save.h"
 #include "files/control_read.h"
+#include "files/file_dialogs.h"
 #include "pictures.h"
 #include "programs.h"
 
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -28,6 +31,12 @@ class ControlWrite : public DocumentTest {
         plat_test_push_files(paths, path.empty() ? 0 : 1);
     }
 };
+
+// A path with its links and "." and ".." resolved; the path itself when it does not exist.
+std::string realpath_of(const std::string &path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
 
 const char *Name(const char *s) {
     return s ? s : "(none)";
@@ -147,6 +156,105 @@ TEST_F(ControlWrite, RawSaveReopensAsTheSameModel) {
         SvrDestroyPanorama(kernel);
         plat_test_reset();
     }
+}
+
+// The files that link values name keep being found when the document is saved elsewhere.
+TEST_F(ControlWrite, LinkFilesAreNamedFromTheFolderSavedInto) {
+    Project p("link_files");
+    mkdir(p.at("sub").c_str(), 0755);
+    mkdir(p.at("elsewhere").c_str(), 0755);
+    for (const char *name : {"ding.wav", "about.html", "sky.pan", "sub/deep.wav"})
+        write_file(p.at(name), "x");
+    // The values as read, "{}" where a renamed word gets its folder: renamed are the words that
+    // name existing files; commands, addresses and missing files stay as written.
+    struct Value {
+        int id;
+        const char *text, *written;
+    } values[] = {
+        {1, "sky.pan ding.wav", "{}sky.pan {}ding.wav"},
+        {2, "about.html tune.mid", "{}about.html tune.mid"},
+        {3, "@EXTERNAL play ding.wav", "@EXTERNAL play ding.wav"},
+        {4, "http://example.com/about.html ding.wav", "http://example.com/about.html {}ding.wav"},
+        {5, "@AUTOLOAD sky.pan", "@AUTOLOAD {}sky.pan"},
+        {6, "sub/../sub/deep.wav  DING.WAV @SPRITE ID=strip dAzim=10",
+         "{}sub/deep.wav  {}ding.wav @SPRITE ID=strip dAzim=10"},
+    };
+    std::string text;
+    for (const Value &v : values)
+        text += "link_value " + std::to_string(v.id) + " " + v.text + "\n";
+    const std::string opened = p.control("doc.pan", text + "begin_color\n s0.tif 90\nend\n");
+    const std::string project = p.folder.substr(p.folder.rfind('/') + 1);
+    struct Target {
+        std::string file;
+        bool renamed;
+        std::string folder; // what "{}" becomes
+    } targets[] = {
+        {p.at("same.pan"), false, ""},                        // the values as read, byte for byte
+        {p.at("../above.pan"), true, project + "/"},          // relative from the folder above
+        {p.at("elsewhere/beside.pan"), true, p.folder + "/"}, // whole paths from beside
+    };
+    for (const Target &t : targets) {
+        SCOPED_TRACE(t.file);
+        ASSERT_EQ(read(opened), 0);
+        Answer(t.file);
+        plat_test_clear_messages();
+        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0);
+        EXPECT_EQ(plat_test_message_count(), 0) << shown_messages();
+        SvrPanorama *kernel = nullptr;
+        ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+        EXPECT_EQ(SvrReadControlFile(kernel, t.file.c_str()), 0) << file_bytes(t.file);
+        for (const Value &v : values) {
+            SCOPED_TRACE(v.text);
+            std::string expected = t.renamed ? v.written : v.text;
+            for (size_t at; (at = expected.find("{}")) != std::string::npos;)
+                expected.replace(at, 2, t.folder);
+            EXPECT_STREQ(kernel->linkValues[v.id], expected.c_str());
+            // The document names them so now: what it shows and what Save writes.
+            EXPECT_STREQ(ctx->links[v.id].valueText, expected.c_str());
+            EXPECT_STREQ(pano->linkValues[v.id], expected.c_str());
+        }
+        SvrDestroyPanorama(kernel);
+        const std::string first = file_bytes(t.file);
+        ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE), 0);
+        EXPECT_EQ(file_bytes(t.file), first);
+
+        // The editor reads the saved file and finds the files where the document has them.
+        EditorContext *back = EditorCreateContext();
+        SvrPanorama *backPano = nullptr;
+        ASSERT_EQ(SvrCreatePanorama(&backPano, 0), 0);
+        ASSERT_EQ(read_into(back, backPano, t.file), 0) << shown_messages();
+        const std::string from = files_folder_of(t.file.c_str());
+        const struct {
+            const char *word, *file;
+        } found[] = {{back->links[1].panoramaFile, "sky.pan"},
+                     {back->links[1].audioFile, "ding.wav"},
+                     {back->links[2].url, "about.html"},
+                     {back->links[5].panoramaFile, "sky.pan"},
+                     {back->links[6].audioFile, "sub/deep.wav"}};
+        for (const auto &f : found) {
+            ASSERT_NE(f.word, nullptr) << f.file;
+            EXPECT_EQ(realpath_of(files_resolve(from, f.word)), realpath_of(p.at(f.file)));
+        }
+        EXPECT_STREQ(back->links[3].command, "play ding.wav");
+        SvrDestroyPanorama(backPano);
+        EditorDestroyContext(back);
+    }
+
+    // A file whose new name would hold a blank is kept as written, and the user is told.
+    Project blank("link files");
+    mkdir(blank.at("elsewhere").c_str(), 0755);
+    write_file(blank.at("ding.wav"), "x");
+    ASSERT_EQ(read(blank.control("doc.pan", "link_value 1 ding.wav\n"
+                                            "link_value 2 @EXTERNAL play ding.wav\n"
+                                            "begin_color\n s0.tif 90\nend\n")),
+              0);
+    Answer(blank.at("elsewhere/moved.pan"));
+    plat_test_clear_messages();
+    ASSERT_EQ(WriteDocument(ctx, ctx->images, ctx->nImages, WRITE_SAVE_AS), 0);
+    EXPECT_NE(file_bytes(blank.at("elsewhere/moved.pan")).find("link_value 1 ding.wav\n"),
+              std::string::npos);
+    EXPECT_NE(shown_messages().find("The link values 1 are saved as they were"), std::string::npos)
+        << shown_messages();
 }
 
 TEST_F(ControlWrite, SaveWritesTheOpenFileAndMaximumAngleOnlyForPartialCircles) {
@@ -372,8 +480,9 @@ TEST_F(ControlWrite, FailedSavesSayWhichFileAndKeepThePreviousOne) {
 
 TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
     Project p("panorama");
+    write_file(p.at("ding.wav"), "RIFF");
     const std::string original =
-        p.control("orig.pan", "link_value 5 @SPRITE ID=strip dAzim=2\n"
+        p.control("orig.pan", "link_value 5 @SPRITE ID=strip dAzim=2\nlink_value 6 ding.wav\n"
                               "begin_sprite\n begin_color\n  strip.tif 4 2 Azim=20 Elev=-5\n"
                               " end\nend\nbegin_background\n"
                               "begin_link\n panlink.tif panorama\nend\n"
@@ -394,6 +503,7 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
     ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
     EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
     EXPECT_STREQ(kernel->linkValues[5], "@SPRITE ID=strip dAzim=2");
+    EXPECT_STREQ(kernel->linkValues[6], "ding.wav");
     EXPECT_NE(file_bytes(saved).find("begin_link\n   wlink.tif  panorama\nend\n"),
               std::string::npos);
     EXPECT_FLOAT_EQ(kernel->topAngle, 10);
@@ -424,6 +534,25 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     EXPECT_NE(access(p.at("newlink.tif").c_str(), F_OK), 0);
 
+    // Into another folder through the dialogs: the sprite is named from there, so the kernel
+    // finds its frames and the saved panorama shows it.
+    const std::string moved = p.at("moved");
+    mkdir(moved.c_str(), 0755);
+    for (const char *name : {"moved.pan", "wlink.tif", "wtop.tif", "wbot.tif", "wpan.tif"})
+        Answer(moved + "/" + name);
+    ASSERT_EQ(WritePanorama(ctx, pano), 0) << shown_messages();
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    EXPECT_EQ(SvrReadControlFile(kernel, (moved + "/moved.pan").c_str()), 0)
+        << file_bytes(moved + "/moved.pan");
+    ASSERT_EQ(kernel->nSprites, 1);
+    EXPECT_EQ(kernel->pSprites[0]->nFrames, 4);
+    ASSERT_NE(kernel->pSprites[0]->pFrames, nullptr);
+    EXPECT_NE(kernel->pSprites[0]->pFrames[0].pColor, nullptr);
+    EXPECT_STREQ(kernel->linkValues[5], "@SPRITE ID=strip dAzim=2");
+    EXPECT_EQ(kernel->linkValues[6], p.at("ding.wav")); // the sound too
+    SvrDestroyPanorama(kernel);
+    renders_like_original(moved + "/moved.pan");
+
     // Without dialogs, into another folder: the pictures beside the control file, the sprite
     // by its whole path. (The rebuild before it keeps no link map of a panorama element yet.)
     const std::string elsewhere = scratch_path("project_elsewhere");
@@ -435,6 +564,8 @@ TEST_F(ControlWrite, PanoramaWriterProjectRendersLikeTheOriginal) {
     EXPECT_EQ(project, elsewhere + "/panorama.pan");
     EXPECT_NE(file_bytes(project).find("    " + p.at("strip.tif") + "  4  2"), std::string::npos)
         << file_bytes(project);
+    // Its reader names the link files from the document's folder: the values stay as they are.
+    EXPECT_NE(file_bytes(project).find("link_value 6 ding.wav\n"), std::string::npos);
     for (const char *name : {"newpan.tif", "newtop.tif", "newbot.tif"})
         EXPECT_EQ(access((elsewhere + "/" + name).c_str(), R_OK), 0) << name;
 

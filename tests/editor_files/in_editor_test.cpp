@@ -89,6 +89,46 @@ TEST_F(LinkActions, SoundsPlayTheirSoundWordFromTheControlFilesFolder) {
     }
 }
 
+TEST_F(LinkActions, SaveAsIntoAnotherFolderKeepsTheLinksWorking) {
+    ASSERT_TRUE(Start(""));
+    const std::string folder = scratch_path("links"), moved = scratch_path("links_moved");
+    mkdir(folder.c_str(), 0755);
+    mkdir(moved.c_str(), 0755);
+    write_file(folder + "/sky.pan", "begin_color\n pan.tif panorama\nend\n");
+    Open("sky.pan ding.wav");
+    const std::string saved = moved + "/saved.pan";
+    const char *answer[] = {saved.c_str()};
+    plat_test_push_files(answer, 1);
+    ASSERT_TRUE(Choose(CMD_SAVE_AS));
+    ASSERT_STREQ(ctx()->controlPath, saved.c_str());
+    const std::string value = folder + "/sky.pan " + folder + "/ding.wav";
+    SvrPanorama *kernel = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&kernel, 0), 0);
+    EXPECT_EQ(SvrReadControlFile(kernel, saved.c_str()), 0) << file_bytes(saved);
+    EXPECT_STREQ(kernel->linkValues[1], value.c_str());
+    SvrDestroyPanorama(kernel);
+    // The sound plays from the document as saved, after the next rebuild, and from the saved
+    // file opened again.
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 1) {
+            ctx()->needsRebuild = 1;
+            plat_window_invalidate(main(), nullptr);
+            Pump();
+            ASSERT_EQ(ctx()->needsRebuild, 0);
+        } else if (step == 2) {
+            LoadDocument(ctx(), 0);
+            Pump();
+            ASSERT_TRUE(ctx()->docLoaded);
+        }
+        EXPECT_STREQ(ctx()->hPanorama->linkValues[1], value.c_str());
+        const int before = plat_test_sound_count();
+        DoubleClick();
+        ASSERT_EQ(plat_test_sound_count(), before + 1);
+        EXPECT_EQ(plat_test_sound(before), folder + "/ding.wav");
+    }
+}
+
 TEST_F(LinkActions, CommandsRunOnlyAfterYesWithTheWordsShown) {
     ASSERT_TRUE(Start(""));
     struct Case {
