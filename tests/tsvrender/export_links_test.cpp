@@ -107,3 +107,23 @@ TEST(ExportLinks, LinksFromAnotherFolder) {
         run_tsvrender("export doc.pan -o site3 --links-from " + project + "/none", copy).exitCode,
         2);
 }
+
+// A downloaded project may hold symbolic links: what they lead to outside it is not published.
+TEST(ExportLinks, LinksOutOfTheProjectAreNotCopied) {
+    const std::string root = scratch_path("export_symlinks"), project = root + "/project";
+    std::filesystem::create_directories(project + "/sounds");
+    TiffOptions rgb;
+    rgb.photometric = 2;
+    ASSERT_TRUE(write_tiff(project + "/pan.tif", pattern_picture(360, 60, 3, 256), rgb));
+    ASSERT_TRUE(write_file(root + "/secret.wav", "private"));
+    ASSERT_TRUE(write_file(project + "/sounds/ding.wav", "RIFF"));
+    std::filesystem::create_symlink(root + "/secret.wav", project + "/key.wav");
+    std::filesystem::create_symlink("sounds/ding.wav", project + "/inside.wav");
+    ASSERT_TRUE(write_file(project + "/doc.pan", "link_value 1 key.wav\nlink_value 2 inside.wav\n"
+                                                 "begin_color\n  pan.tif panorama\nend\n"));
+    const ToolRun r = run_tsvrender("export doc.pan -o site", project);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("key.wav is not a file of the project"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(project + "/site/media/key.wav"));
+    EXPECT_EQ(slurp(project + "/site/media/inside.wav"), "RIFF"); // a link within the project
+}

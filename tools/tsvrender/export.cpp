@@ -98,6 +98,18 @@ bool safe_relative(const std::string &name) {
     return true;
 }
 
+// A file of the project: named within its folder and, symbolic links followed, still inside it,
+// so that a downloaded project cannot publish a file from elsewhere on the machine.
+bool project_file(const fs::path &base, const std::string &name) {
+    if (!safe_relative(name) || !fs::is_regular_file(base / name)) return false;
+    std::error_code e1, e2;
+    const fs::path folder = fs::canonical(base.empty() ? "." : base, e1);
+    const fs::path file = fs::canonical(base / name, e2);
+    if (e1 || e2) return false;
+    return std::mismatch(folder.begin(), folder.end(), file.begin(), file.end()).first ==
+           folder.end();
+}
+
 // The word of `text` that ends with `ext` (as the link grammar finds it), or "".
 std::string word_ending(const std::string &text, const char *ext, bool extendForHtml) {
     size_t at = text.find(ext);
@@ -174,7 +186,7 @@ std::string links_json(Output &out, const SvrPanorama *pano, const std::string &
         // A file of the project copied beside the page, under media/.
         auto copy_media = [&](const std::string &word, const char *key) {
             const fs::path source = base / word;
-            if (!safe_relative(word) || !fs::is_regular_file(source)) {
+            if (!project_file(base, word)) {
                 fprintf(stderr,
                         "tsvrender export: %s: link %d: %s is not a file of the project; "
                         "left out\n",
@@ -225,7 +237,7 @@ std::string links_json(Output &out, const SvrPanorama *pano, const std::string &
         }
         std::string pan = word_ending(words, ".pan", false);
         if (pan.empty()) pan = word_ending(words, ".PAN", false);
-        if (!pan.empty() && job.follow && safe_relative(pan) && fs::is_regular_file(base / pan)) {
+        if (!pan.empty() && job.follow && project_file(base, pan)) {
             std::error_code e;
             const std::string key = fs::weakly_canonical(base / pan, e).string();
             std::string sub = fs::path(pan).stem().string();

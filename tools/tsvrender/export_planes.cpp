@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <csetjmp>
 #include <cstring>
 
 namespace {
@@ -45,52 +46,52 @@ std::string base64(const std::vector<uint8_t> &bytes) {
     return out;
 }
 
+// libjpeg is C: an error jumps back to encode_jpeg rather than unwinding through its frames.
 struct JpegFailure {
     jpeg_error_mgr base;
-    bool failed;
+    jmp_buf jump;
 };
 
 void jpeg_fail(j_common_ptr cinfo) {
-    ((JpegFailure *)cinfo->err)->failed = true;
-    throw 0; // unwinds out of libjpeg to encode_jpeg, which cleans up
+    longjmp(((JpegFailure *)cinfo->err)->jump, 1);
 }
 
 } // namespace
 
 std::vector<uint8_t> encode_jpeg(const WebPicture &picture, int quality) {
-    std::vector<uint8_t> out;
+    // Everything with a destructor exists before the jump point, so that a jump skips none.
+    std::vector<uint8_t> out, row((size_t)picture.width * 3);
     jpeg_compress_struct cinfo;
     JpegFailure err{};
     cinfo.err = jpeg_std_error(&err.base);
     err.base.error_exit = jpeg_fail;
-    unsigned char *buffer = nullptr;
+    unsigned char *buffer = nullptr; // its address goes to libjpeg: read from memory after a jump
     unsigned long size = 0;
-    try {
-        jpeg_create_compress(&cinfo);
-        jpeg_mem_dest(&cinfo, &buffer, &size);
-        cinfo.image_width = picture.width;
-        cinfo.image_height = picture.height;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, quality, TRUE);
-        for (int c = 0; c < 3; ++c)
-            cinfo.comp_info[c].h_samp_factor = 1, cinfo.comp_info[c].v_samp_factor = 1;
-        jpeg_start_compress(&cinfo, TRUE);
-        std::vector<uint8_t> row(picture.width * 3);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            const uint8_t *src =
-                &picture.pixels[(size_t)cinfo.next_scanline * picture.width * picture.channels];
-            for (int x = 0; x < picture.width; ++x)
-                memcpy(&row[x * 3], src + x * picture.channels, 3);
-            JSAMPROW rows[1] = {row.data()};
-            jpeg_write_scanlines(&cinfo, rows, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        out.assign(buffer, buffer + size);
-    } catch (int) {
-        out.clear();
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        free(buffer);
+        return {};
     }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = picture.width;
+    cinfo.image_height = picture.height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    for (int c = 0; c < 3; ++c)
+        cinfo.comp_info[c].h_samp_factor = 1, cinfo.comp_info[c].v_samp_factor = 1;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const uint8_t *src =
+            &picture.pixels[(size_t)cinfo.next_scanline * picture.width * picture.channels];
+        for (int x = 0; x < picture.width; ++x) memcpy(&row[x * 3], src + x * picture.channels, 3);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    out.assign(buffer, buffer + size);
     jpeg_destroy_compress(&cinfo);
     free(buffer);
     return out;
