@@ -49,7 +49,7 @@ TEST(PanFormatPage, EveryExampleLoads) {
         {"# Example 2: caps", "\"topAngle\": 90"},
         {"# Example 3: a partial panorama", "\"maxAngle\": 180"},
         {"# Example 4: a full project", "\"nSprites\": 1"},
-        {"# Example 5: one panoramic picture", "\"maxAngle\": 180"},
+        {"# Example 5: the link map as one panoramic picture", "\"maxAngle\": 180"},
     };
     // The examples name the demo's pictures: a folder of links to them keeps the demo as it is.
     const std::string folder = scratch_path("pan_examples");
