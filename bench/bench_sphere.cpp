@@ -144,8 +144,7 @@ void remap(benchmark::State &state, bool fixedMaps, int interpolation) {
     }
     if (fixedMaps) {
         cv::Mat fixedXY, unused;
-        cv::convertMaps(mapX, mapY, fixedXY, unused, CV_16SC2,
-                        interpolation == cv::INTER_NEAREST);
+        cv::convertMaps(mapX, mapY, fixedXY, unused, CV_16SC2, interpolation == cv::INTER_NEAREST);
         mapX = fixedXY;
         mapY = unused;
     }

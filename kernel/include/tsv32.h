@@ -130,7 +130,7 @@ typedef struct SvrSphereMap {
     float depthScale;
 } SvrSphereMap;
 
-#define SVR_MAX_SPRITES 16
+#define SVR_MAX_SPRITES    16
 #define SVR_MAX_IMAGE_SIDE 16384 /* largest side of an output image (SvrImageSize, renderers) */
 
 typedef struct SvrPanorama {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kCpuBound = 1.0;          // seconds
+constexpr double kCpuBound = 1.0; // seconds
 // Growth of the resident set; the faults mended here cost gigabytes, and the sanitizers'
 // allocator alone adds some tens of megabytes to a large reservation.
 constexpr long kMemoryBoundKb = 96 * 1024;
