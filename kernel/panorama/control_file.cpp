@@ -253,9 +253,24 @@ SvrStatus read_side(ReadState &rd, const std::string &name) {
     return read_image(rd, name, rd.temp);
 }
 
+// The angles a side reaches left and right of its centre: the two numbers after "side", or
+// half its one angle each.
+void side_extents(const ControlLine &line, double *l, double *r) {
+    const size_t sideAt = svr_find_side_word(line.head);
+    if (sideAt != std::string::npos) {
+        *l = strtod(line.head.c_str() + sideAt + 5, nullptr);
+        *r = strtod(line.last.c_str(), nullptr);
+    } else {
+        *l = *r = strtod(line.last.c_str(), nullptr) / 2;
+    }
+}
+
+bool usable_extents(double l, double r) {
+    return l >= 0 && r >= 0 && l + r > 0 && l < 180 && r < 180;
+}
+
 SvrStatus side_line(ReadState &rd, const std::string &name, double l, double r) {
-    if (!(l >= 0 && r >= 0) || !(l + r > 0)) return SVR_ERR_SIDE_ANGLE;
-    if (!(l < 180 && r < 180)) return SVR_ERR_SIDE_ANGLE;
+    if (!usable_extents(l, r)) return SVR_ERR_SIDE_ANGLE;
     SvrPanorama *pano = rd.pano;
     if (rd.cubeMode && l == r && l + r == 90 && rd.faceCount < 4) {
         SvrStatus st = read_image(rd, name, rd.faces[rd.faceCount]);
@@ -450,19 +465,13 @@ SvrStatus panorama_line(ReadState &rd, const ControlLine &line) {
 // that the others keep their places: a side's stand-in still takes its angle, other
 // stand-ins are passed over as before.
 SvrStatus placeholder_line(ReadState &rd, const ControlLine &line) {
-    const std::string &head = line.head, &last = line.last;
+    const std::string &last = line.last;
     if (svr_contains(last, "top") || svr_contains(last, "bottom") || svr_contains(last, "panorama"))
         return SVR_OK;
-    const size_t sideAt = svr_find_side_word(head);
     double l, r;
-    if (sideAt != std::string::npos) {
-        l = strtod(head.c_str() + sideAt + 5, nullptr);
-        r = strtod(last.c_str(), nullptr);
-    } else {
-        l = r = strtod(last.c_str(), nullptr) / 2;
-    }
+    side_extents(line, &l, &r);
     // A cap's or the panorama's stand-in carries the angle 0: it takes no place.
-    if (!(l >= 0 && r >= 0) || !(l + r > 0) || !(l < 180 && r < 180)) return SVR_OK;
+    if (!usable_extents(l, r)) return SVR_OK;
     if (rd.cubeMode) {
         SvrStatus st = faces_to_sides(rd);
         if (st) return st;
@@ -516,9 +525,8 @@ SvrStatus read_line(ReadState &rd, const ControlLine &line) {
     case LineRole::Cap:
         return cap_line(rd, line);
     case LineRole::Side: {
-        const size_t sideAt = svr_find_side_word(head);
-        double l = strtod(head.c_str() + sideAt + 5, nullptr);
-        double r = strtod(last.c_str(), nullptr);
+        double l, r;
+        side_extents(line, &l, &r);
         return side_line(rd, side_name(line, role), l, r);
     }
     case LineRole::Panorama:

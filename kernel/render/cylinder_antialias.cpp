@@ -121,10 +121,9 @@ inline uint64_t two_rows(const uint8_t *ra, int64_t va, int64_t ha, const uint8_
 
 struct AntialiasColumn {
     SubColumn a, b;
-    int lo, hi;           // rows in which all four samples lie in the panorama
-    int wideLo, wideHi;   // rows that may start four rows of the AVX2 path, with one load
-    int wide2Lo, wide2Hi; // the same with two loads
-    int loads;            // that its samples need: 1, 2, or 0 (too far apart)
+    int lo, hi;         // rows in which all four samples lie in the panorama
+    int wideLo, wideHi; // rows that may start four rows of the AVX2 path (none: loads 0)
+    int loads;          // that its samples need there: 1, 2, or 0 (too far apart)
 };
 
 #if defined(__x86_64__)
@@ -225,18 +224,14 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
         };
         const int64_t end = (int64_t)g.M << kFixedShift;
         both(end - 1 - col.a.half, end - 1 - col.b.half, &col.lo, &col.hi);
-        col.wideLo = col.wideHi = col.wide2Lo = col.wide2Hi = col.loads = 0;
+        col.wideLo = col.wideHi = col.loads = 0;
         const int64_t half = std::max(col.a.half, col.b.half);
-        if (s.wide && half < kFixedOne) {
-            // Empty when M < kWideSpan.
-            const int64_t limit = (int64_t)(g.M - kWideSpan + 1) * kFixedOne - 1;
-            both(limit, limit, &col.wideLo, &col.wideHi);
-            col.loads = 1;
-        }
         if (s.wide && half < kTwoLoadHalf) {
+            col.loads = half < kFixedOne ? 1 : 2;
+            // Rows whose eight samples lie within two loads, so that neighbouring columns of
+            // either kind pair up. Empty when M < 2 * kWideSpan.
             const int64_t limit = (int64_t)(g.M - 2 * kWideSpan + 1) * kFixedOne - 1;
-            both(limit, limit, &col.wide2Lo, &col.wide2Hi);
-            col.loads = std::max(col.loads, 2 * (half >= kFixedOne));
+            both(limit, limit, &col.wideLo, &col.wideHi);
         }
     }
 
@@ -278,13 +273,12 @@ template <bool kSrc8, bool kShift> struct AntialiasOps {
     void rows(const AntialiasColumn *cols, int count, uint8_t *d, int64_t ts, int j0, int j1) {
 #if defined(__x86_64__)
         if (!kSrc8 && !kShift) {
-            int loads = cols[0].loads; // the most that one of the columns needs, or 0
-            for (int c = 1; c < count; ++c)
-                loads = std::min(loads, cols[c].loads) == 0 ? 0 : std::max(loads, cols[c].loads);
-            int from = j0, hi = loads ? j1 : j0; // rows that may start four rows of all
+            int from = j0, hi = j1; // rows that may start four rows of all the columns
+            int loads = 1;          // the most that one of them needs
             for (int c = 0; c < count; ++c) {
-                from = std::max(from, loads == 2 ? cols[c].wide2Lo : cols[c].wideLo);
-                hi = std::min(hi, loads == 2 ? cols[c].wide2Hi : cols[c].wideHi);
+                from = std::max(from, cols[c].wideLo);
+                hi = std::min(hi, cols[c].wideHi);
+                loads = std::max(loads, cols[c].loads);
             }
             int groups = from < hi ? std::min((hi - from + 3) / 4, (j1 - from) / 4) : 0;
             if (groups > 0) {

@@ -14,7 +14,6 @@
 #include "app/dialog_templates.h"
 #include "app/resources.h"
 #include "app/startup.h"
-#include "tsvplat_test.h"
 
 extern char **environ;
 
@@ -63,10 +62,20 @@ pid_t AnswerChooser(const char *title, const std::string &path, const char *shot
     return Spawn(script);
 }
 
+// What a click on a button does: the dialog hears of it.
 void Click(PlatWindow *dialog, int id, int settleMs) {
-    if (!dialog) return;
-    plat_test_click(dialog, id);
+    PlatWindow *control = dialog ? plat_dialog_item(dialog, id) : nullptr;
+    if (!control) return;
+    plat_message_post(dialog, PLAT_MSG_COMMAND, (uintptr_t)PLAT_BN_CLICKED << 16 | (uintptr_t)id,
+                      (intptr_t)control);
     Settle(settleMs);
+}
+
+// A click on a check box turns it over first.
+void ClickCheck(PlatWindow *dialog, int id, int settleMs) {
+    if (!dialog) return;
+    plat_dialog_set_check(dialog, id, !plat_dialog_check(dialog, id));
+    Click(dialog, id, settleMs);
 }
 
 } // namespace
@@ -120,7 +129,7 @@ int main(int argc, char **argv) {
 
     EditorCommand(ctx, CMD_HOT_SPOTS);
     Click(ctx->hDlgHotSpots, CTL_LINK_NEW, 300);
-    if (ctx->hDlgHotSpots) Click(ctx->hDlgHotSpots, CTL_LINK_URL, 300);
+    ClickCheck(ctx->hDlgHotSpots, CTL_LINK_URL, 300);
     ok = Shot("hotspots") && ok;
     if (ctx->hDlgHotSpots) Click(ctx->hDlgHotSpots, CTL_CLOSE, 300);
 
