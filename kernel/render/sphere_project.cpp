@@ -192,6 +192,48 @@ void antialiased_scalar(const SphereRays &rays, const SphereTables &t, const uin
     }
 }
 
+// The colours of the rays' three cells: the two side by side (`pair`, `pair` + 1) and the
+// third. 4-byte cells take one 8-byte load per pair; the lanes go into the halves of the
+// vectors so that a single shuffle per 128 bits sorts the pairs' first and second cells.
+template <int BPP, typename VI>
+inline __attribute__((always_inline)) void gather_corners(const uint8_t *const table[],
+                                                          const uint32_t *palette, const VI &pair,
+                                                          const VI &single, VI pixels[3]) {
+    constexpr int kLanes = sizeof(VI) / sizeof(int32_t);
+    alignas(sizeof(VI)) uint32_t loaded[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        const uint8_t *cellAt = table[k] + (size_t)single[k] * BPP;
+        if (BPP == 1)
+            loaded[k] = palette[*cellAt];
+        else
+            memcpy(&loaded[k], cellAt, 4);
+    }
+    memcpy(&pixels[2], loaded, sizeof loaded);
+    if constexpr (BPP == 1) {
+        for (int e = 0; e < 2; ++e) {
+            for (int k = 0; k < kLanes; ++k) loaded[k] = palette[table[k][pair[k] + e]];
+            memcpy(&pixels[e], loaded, sizeof loaded);
+        }
+    } else {
+        typedef int64_t VQ __attribute__((vector_size(sizeof(VI))));
+        const auto two = [&](int k) {
+            int64_t both;
+            memcpy(&both, table[k] + (size_t)pair[k] * 4, 8);
+            return both;
+        };
+        if constexpr (kLanes == 8) {
+            const VI p0 = (VI)VQ{two(0), two(1), two(4), two(5)};
+            const VI p1 = (VI)VQ{two(2), two(3), two(6), two(7)};
+            pixels[0] = __builtin_shufflevector(p0, p1, 0, 2, 8, 10, 4, 6, 12, 14);
+            pixels[1] = __builtin_shufflevector(p0, p1, 1, 3, 9, 11, 5, 7, 13, 15);
+        } else {
+            const VI p0 = (VI)VQ{two(0), two(1)}, p1 = (VI)VQ{two(2), two(3)};
+            pixels[0] = __builtin_shufflevector(p0, p1, 0, 2, 4, 6);
+            pixels[1] = __builtin_shufflevector(p0, p1, 1, 3, 5, 7);
+        }
+    }
+}
+
 template <int BPP, typename VF, typename VI>
 inline __attribute__((always_inline)) void
 antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *palette,
@@ -199,6 +241,10 @@ antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *
     constexpr int kLanes = sizeof(VF) / sizeof(float);
     const int32_t W = out->rowLength, H = out->nRows;
     const float *R = rays.right;
+    // Locals, so that the stores into the picture do not make the compiler reload them.
+    const float R0 = R[0], R1 = R[1], R2 = R[2];
+    const int32_t n1 = t.n1;
+    const SphereCornerLimits limits = svr_sphere_corner_limits(n1);
     VF lanes;
     for (int k = 0; k < kLanes; ++k) lanes[k] = (float)k;
     for (int32_t c0 = 0; c0 < W; c0 += kStripColumns) {
@@ -208,36 +254,27 @@ antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *
             float row[3];
             row_ray(rays, r, row);
             int32_t c = c0;
-            for (; c + kLanes <= c1; c += kLanes) {
-                const VF column = (float)c + lanes;
-                const VF x = row[0] + column * R[0], y = row[1] + column * R[1],
-                         z = row[2] + column * R[2];
+            // Whole numbers below 2^24: stepping the columns in float is exact.
+            VF column = (float)c + lanes;
+            for (; c + kLanes <= c1; c += kLanes, column += (float)kLanes) {
+                const VF x = row[0] + column * R0, y = row[1] + column * R1,
+                         z = row[2] + column * R2;
                 const VI octantV = (((y < 0.0f) & 3) ^ ((x < 0.0f) & 1)) | ((z < 0.0f) & 4);
-                VI cellV[3], weightV[3];
-                svr_sphere_corners_v(x, y, z, t.n1, cellV, weightV);
+                VI pairV, singleV, weightV[3];
+                svr_sphere_corners_v(x, y, z, limits, &pairV, &singleV, weightV);
+                const uint8_t *table[kLanes];
+                for (int k = 0; k < kLanes; ++k) table[k] = t.color[octantV[k]];
+                VI pixels[3];
+                gather_corners<BPP, VI>(table, palette, pairV, singleV, pixels);
                 // The same blend as blend_corners, all lanes at once. A byte times a weight
                 // (at most 256) and their sums stay below 2^16, so the 16-bit halves multiply
                 // on their own.
                 typedef uint16_t VH __attribute__((vector_size(sizeof(VI))));
                 VH even = (VH)(VI{} + 0x00800080), odd = even;
-                const uint8_t *table[kLanes];
-                for (int k = 0; k < kLanes; ++k) table[k] = t.color[octantV[k]];
-                int32_t cells[3][kLanes];
-                memcpy(cells, cellV, sizeof cells);
                 for (int e = 0; e < 3; ++e) {
-                    alignas(sizeof(VI)) uint32_t loaded[kLanes];
-                    for (int k = 0; k < kLanes; ++k) {
-                        const uint8_t *cellAt = table[k] + (size_t)cells[e][k] * BPP;
-                        if (BPP == 1)
-                            loaded[k] = palette[*cellAt];
-                        else
-                            memcpy(&loaded[k], cellAt, 4);
-                    }
-                    VI pixels;
-                    memcpy(&pixels, loaded, sizeof pixels);
                     const VH weight = (VH)(weightV[e] | (weightV[e] << 16));
-                    even += (VH)(pixels & 0x00ff00ff) * weight;
-                    odd += (VH)((pixels >> 8) & 0x00ff00ff) * weight;
+                    even += (VH)(pixels[e] & 0x00ff00ff) * weight;
+                    odd += (VH)((pixels[e] >> 8) & 0x00ff00ff) * weight;
                 }
                 const VI blended =
                     (((VI)even >> 8) & 0x00ff00ff) | ((VI)odd & (int32_t)0xff00ff00u);
@@ -369,7 +406,8 @@ SvrStatus svr_sphere_render_antialiased(const SvrPanorama *pano, const SphereRay
     if (!out->pColor2) out->pColor2 = out->pColor;
     uint32_t palette[256];
     if (tables.bpp == 1) svr_sphere_palette(pano, palette);
-    const RenderPath path = svr_sphere_path();
+    // The vector paths load cells in pairs, which a table of one cell does not have.
+    const RenderPath path = tables.n1 >= 1 ? svr_sphere_path() : kPathScalar;
     (tables.bpp == 1 ? antialiased_path<1>(path) : antialiased_path<4>(path))(rays, tables, palette,
                                                                               out);
     out->frameDrawn = 1;

@@ -121,32 +121,48 @@ inline __attribute__((always_inline)) void svr_sphere_cells(const VF &x, const V
     *octant = (((y < 0.0f) & 3) ^ ((x < 0.0f) & 1)) | ((z < 0.0f) & 4);
 }
 
-// svr_sphere_corners for several rays at once, with exactly its arithmetic.
+// svr_sphere_corners for several rays at once, with exactly its arithmetic, but its cells
+// arranged for loading: two of the three lie side by side in one row of the table (row i1
+// below the square's diagonal, row i above it), so `pair` is the first of two adjacent
+// cells and `single` the third. Their weights are those of svr_sphere_corners for the
+// same cells. Needs n1 >= 1; a pair that would end past the table (the horizon's last
+// cell, where both its weights are 0) starts one cell earlier.
+struct SphereCornerLimits {
+    int32_t n1;       // faceSize - 1, at least 1
+    float n1f, n1f1;  // n1 and n1 + 1 in float
+    int32_t lastPair; // the last cell that starts a pair
+};
+
+inline SphereCornerLimits svr_sphere_corner_limits(int32_t n1) {
+    return {n1, (float)n1, (float)n1 + 1.0f, (int32_t)(((int64_t)(n1 + 1) * (n1 + 2)) >> 1) - 2};
+}
+
 template <typename VF, typename VI>
 inline __attribute__((always_inline)) void
-svr_sphere_corners_v(const VF &x, const VF &y, const VF &z, int32_t n1, VI cell[3], VI weight[3]) {
+svr_sphere_corners_v(const VF &x, const VF &y, const VF &z, const SphereCornerLimits &limits,
+                     VI *pair, VI *single, VI weight[3]) {
+    const int32_t n1 = limits.n1, lastPair = limits.lastPair;
     const VI magnitude = VI{} + 0x7fffffff;
     const VF ay = (VF)((VI)y & magnitude);
     const VF s = (VF)((VI)x & magnitude) + ay;
     const VF L = s + (VF)((VI)z & magnitude);
-    const float n1f = (float)n1;
-    const VF k = n1f / L;
-    const VI usable = (s * k) < n1f + 1.0f;
+    const VF k = limits.n1f / L;
+    const VI usable = (s * k) < limits.n1f1;
     const VF fi = (VF)((VI)(s * k) & usable), fj = (VF)((VI)(ay * k) & usable);
-    const VI i = __builtin_convertvector(fi, VI), fjInt = __builtin_convertvector(fj, VI);
-    const VI j = fjInt < i ? fjInt : i;
+    // fi and fj are below 2^15, so their 256-fold values are exact and carry the row or
+    // entry above the lowest 8 bits and the weight below them. fj <= fi, so j <= i.
+    const VI fi256 = __builtin_convertvector(fi * 256.0f, VI);
+    const VI fj256 = __builtin_convertvector(fj * 256.0f, VI);
+    const VI i = fi256 >> 8, j = fj256 >> 8, u = fi256 & 255, v = fj256 & 255;
     const VI i1 = i + 1 < n1 ? i + 1 : VI{} + n1;
-    const VI u = __builtin_convertvector((fi - __builtin_convertvector(i, VF)) * 256.0f, VI);
-    const VI vRaw = __builtin_convertvector((fj - __builtin_convertvector(j, VF)) * 256.0f, VI);
-    const VI v = vRaw < 256 ? vRaw : VI{} + 256;
     const VI lower = u >= v;
-    const VI rowI = (i * (i + 1)) >> 1, rowI1 = (i1 * (i1 + 1)) >> 1, j1 = j + 1;
-    cell[0] = rowI + j; // j <= i already
-    cell[1] = lower ? rowI1 + (j < i1 ? j : i1) : rowI + (j1 < i ? j1 : i);
-    cell[2] = rowI1 + (j1 < i1 ? j1 : i1);
-    weight[0] = 256 - (lower ? u : v);
-    weight[1] = lower ? u - v : v - u;
-    weight[2] = lower ? v : u;
+    const VI rowI = (i * (i + 1)) >> 1, rowI1 = (i1 * (i1 + 1)) >> 1;
+    const VI start = (lower ? rowI1 : rowI) + j;
+    *pair = start < lastPair ? start : VI{} + lastPair;
+    *single = lower ? rowI + j : rowI1 + (j + 1 < i1 ? j + 1 : i1);
+    weight[0] = lower ? u - v : 256 - v;
+    weight[1] = lower ? v : v - u;
+    weight[2] = lower ? 256 - u : u;
 }
 
 // The path of the spherical renderers (four rays at a time on SSE2, eight on AVX2): the

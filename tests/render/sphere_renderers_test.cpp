@@ -226,10 +226,16 @@ TEST(SphereRenderers, AntialiasingBlendsTheCellsAroundEachRay) {
 
 // Every code path of every spherical renderer draws the scalar reference's pixels, on
 // views of every kind and widths that leave remainders after the vector lanes.
+// Level views first: their middle row lies on the horizon, the last row of the tables,
+// and their middle column on an octant's edge, where the vector paths clamp the cell pairs
+// they load; the faces of 2 cells have almost nothing but such edges.
 TEST(SphereRenderers, EveryPathDrawsTheScalarPixels) {
     Pano full{sphere(300, 4, [](int k, int c) { return hash(k * 7919 + c); })};
     Pano eight{sphere(300, 1, [](int k, int c) { return hash(k * 104729 + c) & 127; })};
+    Pano tiny{sphere(2, 4, [](int k, int c) { return hash(k * 31 + c); })};
+    Pano tinyEight{sphere(2, 1, [](int k, int c) { return (uint32_t)(k * 3 + c) & 127; })};
     give_color_map(eight.p);
+    give_color_map(tinyEight.p);
     std::mt19937 rng(3);
     struct Render {
         Pano *pano;
@@ -238,10 +244,17 @@ TEST(SphereRenderers, EveryPathDrawsTheScalarPixels) {
                    {&full, 4, SVR_PROJECT_ANTIALIAS},
                    {&eight, 4, 0},
                    {&eight, 4, SVR_PROJECT_ANTIALIAS},
-                   {&eight, 1, 0}};
-    for (int trial = 0; trial < 12; ++trial) {
-        const SvrView v = random_view(rng);
-        const int W = 37 + trial * 13, H = 11;
+                   {&eight, 1, 0},
+                   {&tiny, 4, SVR_PROJECT_ANTIALIAS},
+                   {&tinyEight, 4, SVR_PROJECT_ANTIALIAS}};
+    for (int trial = 0; trial < 16; ++trial) {
+        SvrView v = random_view(rng);
+        if (trial < 4) {
+            SvrViewHome(&v);
+            v.sphereMode = 1;
+            SvrViewRightLeft(&v, 90.0f * trial);
+        }
+        const int W = 37 + trial * 26, H = 11;
         for (const Render &rd : renders) {
             std::vector<uint8_t> want;
             for (int path : {kPathScalar, kPathSse2, kPathAvx2}) {
