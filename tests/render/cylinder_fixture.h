@@ -14,9 +14,10 @@
 
 constexpr double kTestPi = 3.141592653589793;
 
-// An image stored transposed: nRows stored rows of rowLength pixels, pixel(i, m).
-inline SvrImage *make_plane(int rowLength, int nRows, int bpp,
-                            const std::function<uint32_t(int, int)> &pixel) {
+// The record of an image stored transposed, nRows stored rows of rowLength pixels, with
+// a colour plane from `allocate` (colorSize bytes).
+inline SvrImage *plane_record(int rowLength, int nRows, int bpp,
+                              const std::function<void *(size_t)> &allocate) {
     SvrImage *img = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
     img->rowLength = rowLength;
     img->nRows = nRows;
@@ -24,7 +25,14 @@ inline SvrImage *make_plane(int rowLength, int nRows, int bpp,
     img->stride = rowLength * bpp;
     img->rowLength4 = (rowLength + 3) & ~3;
     img->colorSize = img->stride * nRows;
-    img->pColor = (uint8_t *)svr_malloc((size_t)img->colorSize);
+    img->pColor = (uint8_t *)allocate((size_t)img->colorSize);
+    return img;
+}
+
+// An image stored transposed: nRows stored rows of rowLength pixels, pixel(i, m).
+inline SvrImage *make_plane(int rowLength, int nRows, int bpp,
+                            const std::function<uint32_t(int, int)> &pixel) {
+    SvrImage *img = plane_record(rowLength, nRows, bpp, svr_malloc);
     for (int i = 0; i < nRows; ++i)
         for (int m = 0; m < rowLength; ++m) {
             uint32_t v = pixel(i, m);
@@ -138,14 +146,7 @@ inline double circular(double a, double b, int n) {
 // Zero pages from calloc: only what a test paints costs memory. 8-bit planes get a grey
 // colour map, entry e being (e, e, e).
 inline SvrImage *zero_plane(int M, int N, int bpp) {
-    SvrImage *img = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
-    img->rowLength = M;
-    img->nRows = N;
-    img->bytesPerPixel = bpp;
-    img->stride = M * bpp;
-    img->rowLength4 = (M + 3) & ~3;
-    img->colorSize = img->stride * N;
-    img->pColor = (uint8_t *)svr_calloc((size_t)img->colorSize, 1);
+    SvrImage *img = plane_record(M, N, bpp, [](size_t n) { return svr_calloc(n, 1); });
     if (bpp == 1) add_color_map(img, 256, [](int e) { return (uint32_t)e * 0x010101u; });
     return img;
 }
