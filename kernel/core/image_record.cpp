@@ -2,6 +2,7 @@
 #include "image.h"
 
 #include "alloc.h"
+#include "messages.h"
 #include "status.h"
 
 #include <cstring>
@@ -22,6 +23,16 @@ void svr_image_destroy(SvrImage *img) {
 
 SvrStatus SvrCreateImage(SvrWindow *win, SvrImage **inout) {
     if (!win) return svr_fail(3800, SVR_ERR_MISSING);
+    // The window's size is the caller's: a plane its 32-bit sizes cannot describe is
+    // refused before the record is touched.
+    const int bpp = win->numColors > 0 ? 1 : 4;
+    const int64_t bytes = (((int64_t)win->width * bpp + 3) & ~int64_t(3)) * win->height;
+    if (bytes > kMaxPlaneBytes) {
+        svr_error_box("Output image of %d x %d pixels is too large: %lld bytes, the limit is "
+                      "%lld bytes.\n",
+                      win->width, win->height, (long long)bytes, (long long)kMaxPlaneBytes);
+        return svr_fail(3802, SVR_ERR_SIZE);
+    }
     if (!*inout) {
         *inout = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
         if (!*inout) return svr_fail(3801, SVR_ERR_MEMORY);
@@ -30,7 +41,7 @@ SvrStatus SvrCreateImage(SvrWindow *win, SvrImage **inout) {
     memset(img, 0, sizeof *img);
     img->rowLength = win->width;
     img->nRows = win->height;
-    img->bytesPerPixel = win->numColors > 0 ? 1 : 4;
+    img->bytesPerPixel = bpp;
     img->stride = svr_round4(img->rowLength * img->bytesPerPixel);
     img->rowLength4 = svr_round4(img->rowLength);
     img->colorSize = img->stride * img->nRows;
@@ -67,6 +78,12 @@ SvrStatus svr_image_promote(SvrImage *img) {
     if (img->bytesPerPixel == 4) return SVR_OK;
     if (!img->pColor || !img->pColorMap) return svr_fail(6201, SVR_ERR_IMAGE_FILE);
     size_t pixels = (size_t)img->rowLength * (size_t)img->nRows;
+    if (pixels * 4 > (size_t)kMaxPlaneBytes) {
+        svr_error_box("Plane of %d x %d pixels is too large at 4 bytes per pixel: %zu bytes, the "
+                      "limit is %lld bytes.\n",
+                      img->nRows, img->rowLength, pixels * 4, (long long)kMaxPlaneBytes);
+        return svr_fail(6203, SVR_ERR_SIZE);
+    }
     uint8_t *plane = (uint8_t *)svr_malloc(pixels * 4);
     if (!plane) return SVR_ERR_MEMORY;
     for (int32_t row = 0; row < img->nRows; ++row) {

@@ -193,3 +193,64 @@ TEST(Image, PromotionThroughTheColourMap) {
     EXPECT_EQ(memcmp(img.pColor, want, 16), 0);
     SvrImageFree(&img);
 }
+
+// Planes up to what the records' 32-bit sizes describe are accepted; one step beyond is
+// refused before anything is allocated, with the size and the limit.
+TEST(Image, PlanesBeyondTheRecordsLimitAreRefused) {
+    struct Case {
+        int width, height, numColors;
+        SvrStatus want;
+        const char *message;
+    } windows[] = {
+        {23170, 23170, 0, 0, nullptr}, // 2 147 395 600 bytes
+        {23171, 23170, 0, 3802 * 256 + 16,
+         "Output image of 23171 x 23170 pixels is too large: 2147488280 bytes, the limit is "
+         "2147483647 bytes.\n"},
+        {46340, 46340, 256, 0, nullptr},
+        {46341, 46340, 256, 3802 * 256 + 16, // rows padded to 46344 bytes
+         "Output image of 46341 x 46340 pixels is too large: 2147580960 bytes, the limit is "
+         "2147483647 bytes.\n"},
+    };
+    for (const Case &c : windows) {
+        SCOPED_TRACE(c.width);
+        plat_test_clear_messages();
+        SvrWindow win{};
+        win.width = c.width;
+        win.height = c.height;
+        win.numColors = c.numColors;
+        SvrImage *img = nullptr;
+        EXPECT_EQ(SvrCreateImage(&win, &img), c.want);
+        if (c.want == 0) {
+            ASSERT_NE(img, nullptr);
+            EXPECT_EQ((int64_t)img->colorSize, (int64_t)img->stride * img->nRows);
+            EXPECT_EQ(plat_test_message_count(), 0);
+            SvrImageFree(img);
+            free(img);
+        } else {
+            EXPECT_EQ(img, nullptr);
+            ASSERT_EQ(plat_test_message_count(), 1);
+            EXPECT_STREQ(plat_test_message_text(0), c.message);
+        }
+    }
+
+    // An 8-bit plane whose promotion to 4 bytes per pixel would pass the limit stays as
+    // it is. Promotion reads nothing before it refuses: the pages stay untouched.
+    plat_test_clear_messages();
+    SvrImage img{};
+    img.rowLength = img.nRows = 23171;
+    img.bytesPerPixel = 1;
+    img.stride = img.rowLength;
+    img.colorSize = img.stride * img.nRows;
+    img.pColor = (uint8_t *)calloc((size_t)img.colorSize, 1);
+    ASSERT_NE(img.pColor, nullptr);
+    img.nColors = 1;
+    img.pColorMap = (uint8_t *)calloc(1, 6);
+    EXPECT_EQ(svr_image_promote(&img), 6203 * 256 + 16);
+    EXPECT_EQ(img.bytesPerPixel, 1);
+    EXPECT_EQ(img.nColors, 1);
+    ASSERT_EQ(plat_test_message_count(), 1);
+    EXPECT_STREQ(plat_test_message_text(0),
+                 "Plane of 23171 x 23171 pixels is too large at 4 bytes per pixel: 2147580964 "
+                 "bytes, the limit is 2147483647 bytes.\n");
+    SvrImageFree(&img);
+}

@@ -9,7 +9,10 @@
 #include "tsvplat.h"
 #include "tsvplat_test.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,12 @@ SvrImage *coordinate_photo() {
 
 SvrImage *uniform_link(int width, int height, uint8_t id) {
     return byte_plane_image(SVR_PLANE_LINK, width, height, [id](int, int) { return id; });
+}
+
+// Distance between a and b on a circle of `period`.
+double circular_distance(double a, double b, int period) {
+    const double d = std::fmod(std::fabs(a - b), period);
+    return std::min(d, period - d);
 }
 
 SvrStatus warp(SvrImage *side, SvrPanorama *pano, float start, float l, float r, int kind) {
@@ -328,6 +337,10 @@ TEST(SideWarp, PlanesUpToTheRecordsLimit) {
         const char *message;
     } cases[] = {
         {1200, 0, nullptr},
+        {7456, 0, nullptr},     // 2 147 328 000 bytes
+        {7457, 2409 * 256 + 16, // one stored-row length more
+         "Panoramic plane of 72000 x 7457 pixels is too large: 2147616000 bytes, the limit is "
+         "2147483647 bytes.\n"},
         {7500, 2409 * 256 + 16,
          "Panoramic plane of 72000 x 7500 pixels is too large: 2160000000 bytes, the limit is "
          "2147483647 bytes.\n"},
@@ -349,6 +362,105 @@ TEST(SideWarp, PlanesUpToTheRecordsLimit) {
             ASSERT_EQ(plat_test_message_count(), 1);
             EXPECT_STREQ(plat_test_message_text(0), c.message);
         }
+        SvrDestroyPanorama(pano);
+    }
+}
+
+// Narrow, tall sides (64 columns over half a degree or a degree) make planes of close to
+// 2^31 bytes; a second side far along the circle merges into the plane the first one
+// made. Every pixel of both sides' rows shows the photograph's pixel in its direction,
+// as in PixelsLandWhereTheGeometryPutsThem. The plane is zero pages but for those rows.
+TEST(SideWarp, SidesMergeIntoAPlaneNearTheLimit) {
+    const int W = 64;
+    // What a panoramic sample shows: the photograph's column or -1, and its row modulo
+    // `period` (0: exact) or -1.
+    struct Seen {
+        int x, y, period;
+    };
+    struct Case {
+        const char *what;
+        int kind, bpp, rows; // rows: the cylinder's circumference and height, about
+        std::function<SvrImage *(int height)> side;
+        std::function<Seen(const SvrImage *pan, const SvrPanorama *pano, int k, int j)> read;
+    } cases[] = {
+        {"4-byte colour", SVR_PLANE_COLOR, 4, 23000,
+         [](int h) {
+             return rgb_image(W, h, [](int x, int y) {
+                 return Rgb{uint8_t(x), uint8_t(y), uint8_t(y >> 8)};
+             });
+         },
+         [](const SvrImage *pan, const SvrPanorama *, int k, int j) {
+             const Rgb c = pixel(pan, k, j);
+             return Seen{c.r, c.g | c.b << 8, 0};
+         }},
+        {"8-bit colour, columns", SVR_PLANE_COLOR, 1, 46000,
+         [](int h) {
+             std::vector<Rgb> colors;
+             for (int x = 0; x < W; ++x) colors.push_back(Rgb{uint8_t(10 + 3 * x), 50, 60});
+             return indexed_image(
+                 W, h, [](int x, int) { return uint8_t(x); }, colors);
+         },
+         [](const SvrImage *pan, const SvrPanorama *pano, int k, int j) {
+             return Seen{(pixel(pan, k, j, pano->pColorMap).r - 10) / 3, -1, 0};
+         }},
+        {"8-bit colour, rows", SVR_PLANE_COLOR, 1, 46000,
+         [](int h) {
+             std::vector<Rgb> colors;
+             for (int y = 0; y < 100; ++y) colors.push_back(Rgb{uint8_t(20 + 2 * y), 70, 80});
+             return indexed_image(
+                 W, h, [](int, int y) { return uint8_t(y % 100); }, colors);
+         },
+         [](const SvrImage *pan, const SvrPanorama *pano, int k, int j) {
+             return Seen{-1, (pixel(pan, k, j, pano->pColorMap).r - 20) / 2, 100};
+         }},
+        {"links", SVR_PLANE_LINK, 1, 46000,
+         [](int h) {
+             return byte_plane_image(SVR_PLANE_LINK, W, h,
+                                     [](int, int y) { return uint8_t(1 + y % 200); });
+         },
+         [](const SvrImage *pan, const SvrPanorama *, int k, int j) {
+             return Seen{-1, link_at(pan, k, j) - 1, 200};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // m = 2 pi f / cos l = pi W / sin l rows, each round(H / cos l) long.
+        const float l = (float)(std::asin(kPi * W / c.rows) * 180 / kPi);
+        SvrPanorama *pano = empty_panorama();
+        const float starts[] = {0, 360 - 3 * l};
+        for (float start : starts) ASSERT_EQ(warp(c.side(c.rows), pano, start, l, l, c.kind), 0);
+        const SvrImage *pan = pano->pPanImage;
+        const int m = c.kind == SVR_PLANE_LINK ? pan->linkRows : pan->nRows;
+        const int L = c.kind == SVR_PLANE_LINK ? pan->linkRowLength : pan->rowLength;
+        ASSERT_GT((int64_t)m * L * c.bpp, 2000000000);
+        ASSERT_LE((int64_t)m * L * c.bpp, INT32_MAX);
+
+        const double lr = l * kPi / 180, f = W / 2.0 / std::tan(lr), R = m / (2 * kPi);
+        const int H = c.rows;
+        int inside = 0, bad = 0;
+        for (float start : starts) {
+            const int first = (int)(m * (double)start / 360);
+            for (int k = first; k < first + W; ++k) {
+                const double a = -lr + (k - first) * 2 * kPi / m;
+                const double x = W / 2.0 + f * std::tan(a);
+                if (x < 1 || x > W - 1) continue;
+                for (int j = 0; j < L; ++j) {
+                    const double y = H / 2.0 - f * (L / 2.0 - j) / (R * std::cos(a));
+                    if (y < 1 || y > H - 1) continue;
+                    ++inside;
+                    const Seen got = c.read(pan, pano, k, j);
+                    const bool ok =
+                        (got.x < 0 || std::fabs(got.x + 0.5 - x) <= 1) &&
+                        (got.y < 0 || (got.period ? circular_distance(got.y + 0.5, y, got.period)
+                                                  : std::fabs(got.y + 0.5 - y)) <= 1);
+                    if (!ok && ++bad <= 3)
+                        ADD_FAILURE() << "row " << k << " position " << j << " shows " << got.x
+                                      << "," << got.y << ", expected " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(bad, 0);
+        EXPECT_GT(inside, 50 * L);
         SvrDestroyPanorama(pano);
     }
 }

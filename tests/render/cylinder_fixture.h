@@ -6,6 +6,7 @@
 #include "core/alloc.h"
 #include "tsv32.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,9 +14,10 @@
 
 constexpr double kTestPi = 3.141592653589793;
 
-// An image stored transposed: nRows stored rows of rowLength pixels, pixel(i, m).
-inline SvrImage *make_plane(int rowLength, int nRows, int bpp,
-                            const std::function<uint32_t(int, int)> &pixel) {
+// The record of an image stored transposed, nRows stored rows of rowLength pixels, with
+// a colour plane from `allocate` (colorSize bytes).
+inline SvrImage *plane_record(int rowLength, int nRows, int bpp,
+                              const std::function<void *(size_t)> &allocate) {
     SvrImage *img = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
     img->rowLength = rowLength;
     img->nRows = nRows;
@@ -23,7 +25,14 @@ inline SvrImage *make_plane(int rowLength, int nRows, int bpp,
     img->stride = rowLength * bpp;
     img->rowLength4 = (rowLength + 3) & ~3;
     img->colorSize = img->stride * nRows;
-    img->pColor = (uint8_t *)svr_malloc((size_t)img->colorSize);
+    img->pColor = (uint8_t *)allocate((size_t)img->colorSize);
+    return img;
+}
+
+// An image stored transposed: nRows stored rows of rowLength pixels, pixel(i, m).
+inline SvrImage *make_plane(int rowLength, int nRows, int bpp,
+                            const std::function<uint32_t(int, int)> &pixel) {
+    SvrImage *img = plane_record(rowLength, nRows, bpp, svr_malloc);
     for (int i = 0; i < nRows; ++i)
         for (int m = 0; m < rowLength; ++m) {
             uint32_t v = pixel(i, m);
@@ -131,6 +140,40 @@ inline Seen seen_at(const SvrView &v, int W, int H, int M, int N, double maxAngl
 inline double circular(double a, double b, int n) {
     double d = fmod(fabs(a - b), n);
     return d > n / 2.0 ? n - d : d;
+}
+
+// ---- Planes of close to 2^31 bytes, the largest the records describe ----
+// Zero pages from calloc: only what a test paints costs memory. 8-bit planes get a grey
+// colour map, entry e being (e, e, e).
+inline SvrImage *zero_plane(int M, int N, int bpp) {
+    SvrImage *img = plane_record(M, N, bpp, [](size_t n) { return svr_calloc(n, 1); });
+    if (bpp == 1) add_color_map(img, 256, [](int e) { return (uint32_t)e * 0x010101u; });
+    return img;
+}
+
+// How far a sample may lie from the predicted point: an output pixel's footprint.
+inline double footprint(const SvrView &v, int W, int N) {
+    return N / (2 * kTestPi) * 2 * tan(v.fov * kTestPi / 360) / W;
+}
+
+// The stored rows and positions a W x H view can sample, with a margin.
+struct Box {
+    int row0, row1, pos0, pos1;
+};
+inline Box seen_box(const SvrView &v, int W, int H, int M, int N) {
+    const int margin = 3 + (int)footprint(v, W, N);
+    Box b{N, 0, M, 0};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Seen s = seen_at(v, W, H, M, N, 0, x, y);
+            b.row0 = std::min(b.row0, (int)s.row - margin);
+            b.row1 = std::max(b.row1, (int)s.row + margin);
+            b.pos0 = std::min(b.pos0, (int)s.pos - margin);
+            b.pos1 = std::max(b.pos1, (int)s.pos + margin);
+        }
+    b.row0 = std::max(b.row0, 0), b.pos0 = std::max(b.pos0, 0);
+    b.row1 = std::min(b.row1, N - 1), b.pos1 = std::min(b.pos1, M - 1);
+    return b;
 }
 
 #endif

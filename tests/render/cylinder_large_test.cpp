@@ -1,131 +1,160 @@
-// Panoramas of close to 2^31 bytes, the largest the records describe: far down the stored
-// rows and far along them, positions in 16.16 and byte offsets pass 2^31. The planes are
-// zero pages from calloc; only the part a view looks at is painted, so they cost little.
+// Panoramas of close to 2^31 bytes, the largest the records describe, through every
+// cylinder renderer and the depth projection: far down the stored rows byte offsets come
+// close to 2^31, and far along them (rows longer than 32768 pixels) the 16.16 positions
+// pass it. The planes are zero pages; only the part a view looks at is painted.
 #include <gtest/gtest.h>
 
 #include "cylinder_fixture.h"
-
-#include <algorithm>
+#include "render/cylinder.h"
 
 namespace {
 
-struct Box {
-    int row0, row1, pos0, pos1;
+// What a plane holds where the view looks: each sample's stored row and position,
+// counted from the corner of the box the view sees (both spans below 256, so that an
+// average of neighbouring samples stays near the point they surround).
+struct Painted {
+    Box box;
+    bool rows; // 1-byte planes carry one of the two: the stored row, else the position
 };
 
-// How far a sample may lie from the predicted point: an output pixel's footprint.
-double footprint(const SvrView &v, int W, int N) {
-    return N / (2 * kTestPi) * 2 * tan(v.fov * kTestPi / 360) / W;
+// A 4-byte pixel: blue the stored row, green the position, red a marker.
+constexpr uint32_t kMarker = 200;
+
+void paint(uint8_t *plane, int64_t stride, int bpp, const Painted &p) {
+    const Box &b = p.box;
+    ASSERT_LT(b.row1 - b.row0, 256);
+    ASSERT_LT(b.pos1 - b.pos0, 256);
+    for (int64_t i = b.row0; i <= b.row1; ++i)
+        for (int64_t m = b.pos0; m <= b.pos1; ++m) {
+            const uint32_t row = (uint32_t)(i - b.row0), pos = (uint32_t)(m - b.pos0);
+            const uint32_t v = bpp == 4 ? row | pos << 8 | kMarker << 16 : p.rows ? row : pos;
+            memcpy(plane + i * stride + m * bpp, &v, (size_t)bpp);
+        }
 }
 
-// The stored rows and positions a view can sample, with a margin.
-Box seen_box(const SvrView &v, int W, int H, int M, int N) {
-    const int margin = 3 + (int)footprint(v, W, N);
-    Box b{N, 0, M, 0};
+// Every output pixel (P bytes each, `stride` bytes a row, bottom-up) against the point
+// the geometry predicts; rows carry 1 + slack pixels, positions 1.5 + slack. 8-bit
+// sources show in 4-byte output as grey.
+void expect_view(const uint8_t *plane, int64_t stride, int P, int srcBpp, int W, int H,
+                 const SvrView &v, int M, int N, const Painted &p) {
+    const double slack = footprint(v, W, N);
+    int bad = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const Seen s = seen_at(v, W, H, M, N, 0, x, y);
-            b.row0 = std::min(b.row0, (int)s.row - margin);
-            b.row1 = std::max(b.row1, (int)s.row + margin);
-            b.pos0 = std::min(b.pos0, (int)s.pos - margin);
-            b.pos1 = std::max(b.pos1, (int)s.pos + margin);
-        }
-    b.row0 = std::max(b.row0, 0), b.pos0 = std::max(b.pos0, 0);
-    b.row1 = std::min(b.row1, N - 1), b.pos1 = std::min(b.pos1, M - 1);
-    return b;
-}
-
-SvrImage *zero_plane(int M, int N, int bpp) {
-    SvrImage *img = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
-    img->rowLength = M;
-    img->nRows = N;
-    img->bytesPerPixel = bpp;
-    img->stride = M * bpp;
-    img->rowLength4 = (M + 3) & ~3;
-    img->colorSize = img->stride * N;
-    img->pColor = (uint8_t *)svr_calloc((size_t)img->colorSize, 1);
-    if (bpp == 1) add_color_map(img, 256, [](int e) { return (uint32_t)e * 0x010101u; });
-    return img;
-}
-
-// Every output pixel against the source pixel the geometry predicts.
-void expect_view(const SvrImage *out, const SvrView &v, int M, int N,
-                 const std::function<bool(uint32_t, const Seen &)> &matches) {
-    int bad = 0;
-    for (int y = 0; y < out->nRows; ++y)
-        for (int x = 0; x < out->rowLength; ++x) {
-            const Seen s = seen_at(v, out->rowLength, out->nRows, M, N, 0, x, y);
-            const uint32_t p = out_pixel(out, x, y) & (out->bytesPerPixel == 1 ? 0xFF : ~0u);
-            if (!matches(p, s) && ++bad <= 3)
-                ADD_FAILURE() << "pixel " << x << "," << y << " shows " << p << ", expected row "
-                              << s.row << " pos " << s.pos;
+            uint32_t px = 0;
+            memcpy(&px, plane + (int64_t)(H - 1 - y) * stride + (int64_t)x * P, (size_t)P);
+            const double row = s.row - p.box.row0, pos = s.pos - p.box.pos0;
+            const uint32_t b0 = px & 0xFF, b1 = px >> 8 & 0xFF, b2 = px >> 16 & 0xFF;
+            bool ok;
+            if (srcBpp == 4)
+                ok = b2 == kMarker && std::fabs(b0 - row) <= 1 + slack &&
+                     std::fabs(b1 - pos) <= 1.5 + slack;
+            else
+                ok = (P == 1 || (b0 == b1 && b1 == b2)) &&
+                     std::fabs(b0 - (p.rows ? row : pos)) <= (p.rows ? 1 : 1.5) + slack;
+            if (!ok && ++bad <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << " shows " << px << ", expected row "
+                              << row << " pos " << pos << " of the box";
         }
     EXPECT_EQ(bad, 0);
 }
 
-double circular_mod(double a, double b, double n) {
-    double d = std::fmod(std::fabs(a - b), n);
-    return std::min(d, n - d);
+struct Plane {
+    const char *what;
+    int M, N, bpp;
+    float azimuth, elevation, fov; // a view that sees fewer than 256 rows and positions
+};
+// Square planes far down and far along their stored rows; a tall 4-byte one whose
+// positions pass 2^31 in 16.16 even at the horizon.
+const Plane kPlanes[] = {
+    {"4-byte, 23000 x 23000", 23000, 23000, 4, 355, 60, 3},  // 2 116 000 000 bytes
+    {"4-byte, 100000 x 5000", 100000, 5000, 4, 355, 60, 3},  // 2 000 000 000 bytes
+    {"8-bit, 46000 x 46000", 46000, 46000, 1, 355, 60, 1.5}, // 2 116 000 000 bytes
+    {"8-bit, 46000 x 46000, above", 46000, 46000, 1, 200, -60, 1.5},
+};
+
+SvrPanorama *large_pano(const Plane &pl) {
+    SvrImage *pan = zero_plane(pl.M, pl.N, pl.bpp);
+    if (!pan->pColor) return nullptr;
+    SvrPanorama *pano = make_pano(pan);
+    pano->validHeight = pl.M;
+    return pano;
 }
+
+constexpr int kW = 64, kH = 48;
 
 } // namespace
 
-TEST(CylinderLarge, FourBytePlaneNearTheLimit) {
-    const int M = 23000, N = 23000; // 2 116 000 000 bytes
-    SvrImage *pan = zero_plane(M, N, 4);
-    ASSERT_NE(pan->pColor, nullptr);
-    SvrPanorama *pano = make_pano(pan);
-    pano->validHeight = M;
-    SvrView v = make_view(355, 60, 3);
-    const int W = 64, H = 48;
-    const Box b = seen_box(v, W, H, M, N);
-    for (int i = b.row0; i <= b.row1; ++i)
-        for (int m = b.pos0; m <= b.pos1; ++m) {
-            const uint32_t code = encode(i, m); // both modulo 4096
-            memcpy(pan->pColor + (size_t)i * pan->stride + (size_t)m * 4, &code, 4);
+// The fast path, the general renderer (8-bit sources expanded through their map), the
+// antialiased one on every path and the 8-bit renderer.
+TEST(CylinderLarge, ColourRenderersNearTheLimit) {
+    const bool avx2 = svr_best_render_path() == kPathAvx2;
+    struct Render {
+        const char *what;
+        int outBpp, flags;
+        int path; // antialiased on this path, or -1: through SvrProjectImage
+    } renders[] = {
+        {"fast path (general for 8-bit sources)", 4, 0, -1},
+        {"general", 4, SVR_PROJECT_STEREO, -1},
+        {"antialiased, scalar", 4, SVR_PROJECT_ANTIALIAS, kPathScalar},
+        {"antialiased, SSE2", 4, SVR_PROJECT_ANTIALIAS, kPathSse2},
+        {"antialiased, AVX2", 4, SVR_PROJECT_ANTIALIAS, kPathAvx2},
+        {"8-bit output", 1, 0, -1},
+    };
+    for (const Plane &pl : kPlanes) {
+        SCOPED_TRACE(pl.what);
+        SvrPanorama *pano = large_pano(pl);
+        ASSERT_NE(pano, nullptr);
+        const SvrImage *pan = pano->pPanImage;
+        SvrView v = make_view(pl.azimuth, pl.elevation, pl.fov);
+        for (bool rows : {true, false}) {
+            if (pl.bpp == 4 && !rows) continue; // 4-byte pixels carry both
+            const Painted p{seen_box(v, kW, kH, pl.M, pl.N), rows};
+            paint(pan->pColor, pan->stride, pl.bpp, p);
+            for (const Render &r : renders) {
+                SCOPED_TRACE(r.what);
+                if ((r.outBpp == 1 && pl.bpp != 1) || (r.path == kPathAvx2 && !avx2)) continue;
+                SvrImage *out = make_output(kW, kH, r.outBpp);
+                SvrView view = v;
+                if (r.path < 0) {
+                    ASSERT_EQ(SvrProjectImage(pano, &view, out, r.flags), 0);
+                } else {
+                    CylView g;
+                    ASSERT_EQ(cyl_setup(pano, &view, out, &g), 0);
+                    ASSERT_EQ(cyl_render_antialias_path(g, &view, r.flags, (RenderPath)r.path), 0);
+                }
+                ASSERT_FLOAT_EQ(view.elevation, v.elevation); // the view was not clamped
+                expect_view(out->pColor, out->stride, r.outBpp, pl.bpp, kW, kH, view, pl.M, pl.N,
+                            p);
+                free_output(out);
+            }
         }
-    for (int flags : {0, (int)SVR_PROJECT_STEREO}) {
-        SCOPED_TRACE(flags);
-        SvrImage *out = make_output(W, H, 4);
-        SvrView view = v;
-        ASSERT_EQ(SvrProjectImage(pano, &view, out, flags), 0);
-        expect_view(out, view, M, N, [&](uint32_t p, const Seen &s) {
-            const double slack = footprint(view, W, N);
-            return circular_mod(decode_row(p), s.row, 4096) <= 1 + slack &&
-                   circular_mod(decode_pos(p), s.pos, 4096) <= 1.5 + slack;
-        });
-        free_output(out);
+        SvrDestroyPanorama(pano);
     }
-    SvrDestroyPanorama(pano);
 }
 
-TEST(CylinderLarge, EightBitPlaneNearTheLimit) {
-    const int M = 46000, N = 46000; // 2 116 000 000 bytes
-    SvrImage *pan = zero_plane(M, N, 1);
-    ASSERT_NE(pan->pColor, nullptr);
-    SvrPanorama *pano = make_pano(pan);
-    pano->validHeight = M;
-    pano->nColors = 256;
-    pano->pColorMap = pan->pColorMap;
-    pano->bytesPerPixel = 1;
-    SvrView v = make_view(355, 60, 3);
-    const int W = 64, H = 48;
-    const Box b = seen_box(v, W, H, M, N);
-    // One byte per pixel: the stored row in one pass, the position in the next.
-    for (bool rows : {true, false}) {
-        SCOPED_TRACE(rows ? "stored rows" : "positions");
-        for (int i = b.row0; i <= b.row1; ++i)
-            for (int m = b.pos0; m <= b.pos1; ++m)
-                pan->pColor[(size_t)i * pan->stride + m] = (uint8_t)(rows ? i : m);
-        SvrImage *out = make_output(W, H, 1);
-        SvrView view = v;
-        ASSERT_EQ(SvrProjectImage(pano, &view, out, 0), 0);
-        expect_view(out, view, M, N, [&](uint32_t p, const Seen &s) {
-            const double slack = footprint(view, W, N);
-            return circular_mod(p, rows ? s.row : s.pos, 256) <= (rows ? 1 : 1.5) + slack;
-        });
-        free_output(out);
+// The depth plane (one byte per pixel, as large as an 8-bit colour plane) through the
+// same walk into the output's depth plane.
+TEST(CylinderLarge, DepthProjectionNearTheLimit) {
+    for (const Plane &pl : kPlanes) {
+        SCOPED_TRACE(pl.what);
+        SvrPanorama *pano = large_pano(pl);
+        ASSERT_NE(pano, nullptr);
+        SvrImage *pan = pano->pPanImage;
+        pan->pDepth = (uint8_t *)svr_calloc((size_t)pl.M * pl.N, 1);
+        ASSERT_NE(pan->pDepth, nullptr);
+        SvrView v = make_view(pl.azimuth, pl.elevation, pl.fov);
+        for (bool rows : {true, false}) {
+            const Painted p{seen_box(v, kW, kH, pl.M, pl.N), rows};
+            paint(pan->pDepth, pl.M, 1, p);
+            SvrImage *out = make_output(kW, kH, pl.bpp);
+            SvrView view = v;
+            ASSERT_EQ(SvrProjectImage(pano, &view, out, 0), 0);
+            ASSERT_NE(out->pDepth, nullptr);
+            expect_view(out->pDepth, kW, 1, 1, kW, kH, view, pl.M, pl.N, p);
+            free_output(out);
+        }
+        SvrDestroyPanorama(pano);
     }
-    pano->pColorMap = nullptr; // the image's own
-    SvrDestroyPanorama(pano);
 }

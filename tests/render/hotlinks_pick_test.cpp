@@ -1,6 +1,7 @@
 // Picking the link value in a view direction, and the texts of link values.
 #include <gtest/gtest.h>
 
+#include "cylinder_fixture.h"
 #include "tsv32.h"
 
 #include <cmath>
@@ -86,6 +87,57 @@ TEST(HotLinkPick, CapsPartialPanoramasAndMissingPlanes) {
     EXPECT_EQ(pick(&p.pano, 95, 0), 77) << "no link plane: the last link id";
     p.pano.pPanImage = nullptr;
     EXPECT_EQ(pick(&p.pano, 95, 0), 77);
+}
+
+// A link plane of close to 2^31 bytes (zero pages; 46000 stored rows of 46000 ids):
+// a view aimed through a window point picks the sample that the rendered view shows
+// there, far down and far along the stored rows.
+TEST(HotLinkPick, WindowPointsFarDownALargeLinkPlane) {
+    const int Wl = 46000, Hl = 46000;
+    SvrPanorama *pano = nullptr;
+    ASSERT_EQ(SvrCreatePanorama(&pano, 0), 0);
+    SvrImage *image = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
+    pano->pPanImage = image;
+    image->linkRowLength = Wl;
+    image->linkRows = Hl;
+    image->pLink = (uint8_t *)svr_calloc((size_t)Wl * Hl, 1);
+    ASSERT_NE(image->pLink, nullptr);
+    SvrWindow win{};
+    win.width = 640;
+    win.height = 480;
+    struct Case {
+        float azimuth, elevation, fov;
+        int x, y;
+        float maxAngle;
+    } cases[] = {
+        {340, 60, 40, 600, 450, 0}, {350, 70, 30, 20, 460, 0},    {359, 45, 60, 320, 240, 0},
+        {200, -55, 40, 500, 20, 0}, {170, 50, 20, 100, 300, 180},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.azimuth << "," << c.elevation << " at " << c.x << ","
+                                        << c.y << " of " << c.maxAngle);
+        pano->maxAngle = c.maxAngle;
+        SvrView view = make_view(c.azimuth, c.elevation, c.fov), aimed{};
+        ASSERT_EQ(SvrViewFromXY(&view, &win, c.x, c.y, &aimed), 0);
+        // The window point is the corner of pixel (x, y), where seen_at takes centres.
+        const Seen s =
+            seen_at(view, win.width, win.height, Wl, Hl, c.maxAngle, c.x - 0.5, c.y - 0.5);
+        ASSERT_GT(s.pos, 10);
+        ASSERT_LT(s.pos, Wl - 10);
+        ASSERT_GT(s.row, 10);
+        ASSERT_LT(s.row, Hl - 10);
+        // Ids 1 to 81 around the point tell which sample was picked.
+        const int64_t row0 = (int64_t)s.row - 4, pos0 = (int64_t)s.pos - 4;
+        for (int di = 0; di < 9; ++di)
+            for (int dm = 0; dm < 9; ++dm)
+                image->pLink[(row0 + di) * Wl + pos0 + dm] = (uint8_t)(1 + di * 9 + dm);
+        uint8_t id = 0;
+        ASSERT_EQ(SvrGetPickMask(pano, &aimed, &id), 0);
+        ASSERT_GE(id, 1);
+        EXPECT_NEAR(row0 + (id - 1) / 9 + 0.5, s.row, 1.5);
+        EXPECT_NEAR(pos0 + (id - 1) % 9 + 0.5, s.pos, 1.5);
+    }
+    SvrDestroyPanorama(pano);
 }
 
 TEST(HotLinkPick, HostileAnglesStayInsideThePlane) {
