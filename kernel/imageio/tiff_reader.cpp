@@ -292,7 +292,7 @@ bool rows_readable(TIFF *tif, const TIFFRGBAImage &rgba) {
 
 constexpr SvrStatus kReadFailed = svr_fail(6202, SVR_ERR_IMAGE_FILE);
 constexpr SvrStatus kNoMemory = svr_fail(6000, SVR_ERR_MEMORY);
-constexpr size_t kBandBytes = 1 << 20;
+constexpr size_t kBandBytes = 256 << 10;
 
 // Bands of scanlines through the put routine that the strip reader would use, so the
 // pixels are the library's own and the extra memory is a band's, not a strip's.
