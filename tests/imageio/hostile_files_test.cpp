@@ -222,6 +222,13 @@ TEST(HostileFiles, ReaderNeedsLittleMoreThanItsPlane) {
     constexpr long planeKb = (long)side * side / 1024, colourKb = planeKb * 4;
     constexpr long coefficientsKb = (long)(side / 8) * (side / 8) * 3 / 2 * 128 / 1024;
     constexpr long fixedKb = 4096; // libraries' code and tables, stdio buffers, the file
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool shadowed = true;
+#elif defined(__has_feature)
+    constexpr bool shadowed = __has_feature(address_sanitizer);
+#else
+    constexpr bool shadowed = false;
+#endif
     const struct {
         const char *what;
         std::string path;
@@ -253,7 +260,9 @@ TEST(HostileFiles, ReaderNeedsLittleMoreThanItsPlane) {
         });
         ASSERT_TRUE(cost.finished);
         EXPECT_EQ(cost.result, 0);
-        EXPECT_LT(cost.peakGrowthKb, c.boundKb + fixedKb) << "bound " << c.boundKb << " KB";
+        // AddressSanitizer keeps a shadow byte for every eight bytes of the heap.
+        const long limitKb = (c.boundKb + fixedKb) * (shadowed ? 9 : 8) / 8;
+        EXPECT_LT(cost.peakGrowthKb, limitKb) << "bound " << c.boundKb << " KB";
     }
 }
 
