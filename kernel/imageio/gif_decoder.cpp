@@ -1,10 +1,11 @@
 // GIF decoding: GIF87a and GIF89a block structure, LZW image data.
 //
-// A file is walked twice. The first walk only measures: the frame count, the cell that
-// holds every image at its offset, and the last graphic control's delay and transparent
-// index. The last walk decodes every image into its cell of a plane built aside, so the
-// caller's image changes only once the whole file has decoded. All parse state lives in
-// one record per call; writes are clipped to the cell whatever the descriptors say.
+// A file is walked twice (three times for true colour, below). The first walk only
+// measures: the frame count, the cell that holds every image at its offset, and the
+// last graphic control's delay and transparent index. The last walk decodes every image
+// into its cell of a plane built aside, so the caller's image changes only once the
+// whole file has decoded. All parse state lives in one record per call; writes are
+// clipped to the cell whatever the descriptors say.
 //
 // Sprites use black as their transparent colour: the transparent entry of the colour map
 // becomes black and the other black entries of a table not yet drawn with (1, 1, 1).
