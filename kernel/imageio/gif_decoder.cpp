@@ -1,10 +1,11 @@
 // GIF decoding: GIF87a and GIF89a block structure, LZW image data.
 //
-// A file is walked twice. The first walk only measures: the frame count, the cell that
-// holds every image at its offset, and the last graphic control's delay and transparent
-// index. The second walk decodes every image into its cell of a plane built aside, so the
-// caller's image changes only once the whole file has decoded. All parse state lives in
-// one record per call; writes are clipped to the cell whatever the descriptors say.
+// A file is walked twice (three times for true colour, below). The first walk only
+// measures: the frame count, the cell that holds every image at its offset, and the
+// last graphic control's delay and transparent index. The last walk decodes every image
+// into its cell of a plane built aside, so the caller's image changes only once the
+// whole file has decoded. All parse state lives in one record per call; writes are
+// clipped to the cell whatever the descriptors say.
 //
 // Sprites use black as their transparent colour: the transparent entry of the colour map
 // becomes black and the other black entries of a table not yet drawn with (1, 1, 1).
@@ -13,6 +14,11 @@
 // frame drawn later with another table (a local one, or the global one after a local)
 // has its colours merged in: exact entries are shared, new ones appended up to 256, the
 // rest take the nearest entry. Each frame's pixels go through its own translation.
+//
+// True colour (4-byte pixels) needs no plane of indices: a pixel that the map holds
+// exactly shows its entry as the map stands at the end of the file (the transparency of
+// later frames still changes entries), so a walk over the tables alone, between the two
+// others, finds that map, and the decoding walk writes every pixel's final colour.
 #include "gif_decoder.h"
 #include "readers.h"
 
@@ -38,10 +44,12 @@ struct Rect {
     int32_t left, top, width, height;
 };
 
+enum class Walk { Measure, Tables, Decode };
+
 struct Gif {
     FILE *file;
     int kind;
-    bool decoding; // false during the measuring walk
+    Walk walk;
     SvrStatus status;
 
     int32_t frameCount;
@@ -71,14 +79,26 @@ struct Gif {
     int32_t framesDone;
     Rect previous; // the last frame drawn, with the disposal it asked for
     int previousDisposal;
-    // True colour (kind 0 at 24 bits): the exact colour of every pixel that the map can
-    // only approximate, kUnset elsewhere (the map's colour holds); it becomes the plane.
+    // True colour (kind 0 at 24 bits): the plane of 4-byte pixels instead of `plane`;
+    // the colour of each index of the current image that the map can only approximate
+    // (kUnset: the map's colour holds), the map as the file leaves it, and what each
+    // index and the fill write.
     bool trueColour;
-    uint32_t *exact;
-    uint32_t exactOf[256]; // of the current image's indices
+    uint32_t *colours;
+    uint32_t exactOf[256];
+    uint8_t finalMap[kMapBytes];
+    int32_t finalEntries;
+    uint32_t colourOf[256];
+    uint32_t fillColour;
 };
 
 constexpr uint32_t kUnset = 0xFFFFFFFFu; // no 4-byte pixel has a non-zero fourth byte
+
+// The measuring walk and the tables walk say nothing: the decoding walk meets the same
+// faults and reports them.
+bool reporting(const Gif &g) {
+    return g.walk == Walk::Decode;
+}
 
 int next_byte(Gif &g) {
     return getc(g.file);
@@ -93,7 +113,7 @@ int32_t le16(const uint8_t *p) {
 }
 
 bool truncated(Gif &g) {
-    if (g.decoding) svr_error_box("GIF file ends unexpectedly.\n");
+    if (reporting(g)) svr_error_box("GIF file ends unexpectedly.\n");
     return false;
 }
 
@@ -217,10 +237,10 @@ bool read_graphic_control(Gif &g) {
         g.disposal = (fields[0] >> 2) & 7;
         g.delay = le16(fields + 1);
         g.transparent = (fields[0] & 1) ? fields[3] : -1;
-        if (!g.decoding && g.transparent >= 0) g.anyTransparent = true;
+        if (g.walk == Walk::Measure && g.transparent >= 0) g.anyTransparent = true;
         // A merged map's entries belong to several tables: the transparent index of the
         // next image is left out of the merge instead.
-        if (g.decoding && !g.merged) reserve_black(g, g.framesDone == 0);
+        if (g.walk != Walk::Measure && !g.merged) reserve_black(g, g.framesDone == 0);
     }
     if (size > 0 && !skip_sub_blocks(g)) return truncated(g);
     return true;
@@ -239,7 +259,7 @@ bool read_extension(Gif &g) {
     case EOF:
         return truncated(g);
     default:
-        if (g.decoding) svr_error_box("Invalid GIF extension block code.  Good-bye...\n");
+        if (reporting(g)) svr_error_box("Invalid GIF extension block code.  Good-bye...\n");
         return false;
     }
 }
@@ -248,7 +268,7 @@ bool read_extension(Gif &g) {
 struct PixelSink {
     Gif &g;
     Rect r;
-    uint8_t *cell;
+    size_t cell; // the pixel offset of the cell in the plane
     bool interlaced;
     int pass;
     int32_t x, y;
@@ -272,12 +292,14 @@ void put_pixel(PixelSink &s, uint8_t index) {
     Gif &g = s.g;
     int32_t cx = s.r.left + s.x, cy = s.r.top + s.y;
     if (cx < g.cellWidth && cy < g.cellHeight) {
-        uint8_t *dst = s.cell + (size_t)cx * g.cellHeight + cy;
+        const size_t at = s.cell + (size_t)cx * g.cellHeight + cy;
         if (g.kind != SVR_PLANE_COLOR)
-            *dst = g.red[index];
-        else if (index != g.transparent) {
-            *dst = g.translate[index]; // the cell's fill shows through
-            if (g.exact) g.exact[dst - g.plane] = g.exactOf[index];
+            g.plane[at] = g.red[index];
+        else if (index != g.transparent) { // else the cell's fill shows through
+            if (g.colours)
+                g.colours[at] = g.colourOf[index];
+            else
+                g.plane[at] = g.translate[index];
         }
     }
     if (++s.x == s.r.width) {
@@ -374,20 +396,35 @@ bool decode_lzw(Gif &g, PixelSink &out) {
 
 // From the second frame on a cell starts as the previous one was shown, with the previous
 // image's area restored to the fill when that image asked for disposal 2.
-void prepare_cell(Gif &g, uint8_t *cell) {
-    memcpy(cell, cell - g.cellBytes, g.cellBytes);
-    uint32_t *exact = g.exact ? g.exact + (cell - g.plane) : nullptr;
-    if (exact) memcpy(exact, exact - g.cellBytes, (size_t)g.cellBytes * sizeof *exact);
+void prepare_cell(Gif &g, size_t cell) {
+    if (g.colours)
+        memcpy(g.colours + cell, g.colours + cell - g.cellBytes, (size_t)g.cellBytes * 4);
+    else
+        memcpy(g.plane + cell, g.plane + cell - g.cellBytes, (size_t)g.cellBytes);
     if (g.previousDisposal != 2) return;
     const Rect &r = g.previous;
     int32_t xEnd = std::min(r.left + r.width, g.cellWidth);
     int32_t yEnd = std::min(r.top + r.height, g.cellHeight);
     if (r.top >= yEnd) return;
     for (int32_t x = r.left; x < xEnd; ++x) {
-        const size_t at = (size_t)x * g.cellHeight + r.top;
-        memset(cell + at, g.fill, yEnd - r.top);
-        if (exact) std::fill(exact + at, exact + at + (yEnd - r.top), kUnset);
+        const size_t at = cell + (size_t)x * g.cellHeight + r.top;
+        if (g.colours)
+            std::fill(g.colours + at, g.colours + at + (yEnd - r.top), g.fillColour);
+        else
+            memset(g.plane + at, g.fill, yEnd - r.top);
     }
+}
+
+// A 4-byte pixel of what entry `index` of the final map shows; an index past the map
+// reads entry 0.
+uint32_t final_colour(const Gif &g, int index) {
+    const uint8_t *e = g.finalMap + (index < g.finalEntries ? index : 0) * kMapEntryBytes;
+    return (uint32_t)e[4] | (uint32_t)e[2] << 8 | (uint32_t)e[0] << 16;
+}
+
+// Data sub-blocks of an image that the tables walk passes over.
+bool skip_image_data(Gif &g) {
+    return next_byte(g) >= 0 && skip_sub_blocks(g);
 }
 
 bool read_image(Gif &g) {
@@ -397,7 +434,7 @@ bool read_image(Gif &g) {
     bool local = d[8] & 0x80, interlaced = d[8] & 0x40;
     int localEntries = 2 << (d[8] & 7);
 
-    if (!g.decoding) {
+    if (g.walk == Walk::Measure) {
         ++g.frameCount;
         g.cellWidth = std::max(g.cellWidth, r.left + r.width);
         g.cellHeight = std::max(g.cellHeight, r.top + r.height);
@@ -410,8 +447,9 @@ bool read_image(Gif &g) {
     }
 
     if (g.framesDone >= g.frameCount) return false; // the file changed under us
-    uint8_t *cell = g.plane + g.framesDone * g.cellBytes;
-    if (g.kind == SVR_PLANE_COLOR && g.framesDone > 0) prepare_cell(g, cell);
+    const size_t cell = (size_t)(g.framesDone * g.cellBytes);
+    if (g.walk == Walk::Decode && g.kind == SVR_PLANE_COLOR && g.framesDone > 0)
+        prepare_cell(g, cell);
     uint8_t table[256 * 3];
     if (local && !read_bytes(g, table, localEntries * 3)) return truncated(g);
     if (g.kind != SVR_PLANE_COLOR) {
@@ -426,10 +464,19 @@ bool read_image(Gif &g) {
     }
     if (g.kind != SVR_PLANE_COLOR && g.transparent >= 0) g.red[g.transparent] = 0;
 
-    PixelSink out{g, r, cell, interlaced, 0, 0, 0, r.width == 0 || r.height == 0};
-    if (!decode_lzw(g, out)) {
-        svr_error_box("GIF image block could not be decoded.\n");
-        return false;
+    if (g.walk == Walk::Tables) {
+        if (!skip_image_data(g)) return false;
+    } else {
+        if (g.colours) {
+            for (int i = 0; i < 256; ++i)
+                g.colourOf[i] =
+                    g.exactOf[i] != kUnset ? g.exactOf[i] : final_colour(g, g.translate[i]);
+        }
+        PixelSink out{g, r, cell, interlaced, 0, 0, 0, r.width == 0 || r.height == 0};
+        if (!decode_lzw(g, out)) {
+            svr_error_box("GIF image block could not be decoded.\n");
+            return false;
+        }
     }
     g.previous = r;
     g.previousDisposal = g.disposal;
@@ -444,7 +491,7 @@ bool walk_blocks(Gif &g) {
         int introducer = next_byte(g);
         if (introducer == ';') return true;
         if (block == kMaxBlocks) {
-            if (g.decoding) svr_error_box("GIF file has more than %d blocks.\n", kMaxBlocks);
+            if (reporting(g)) svr_error_box("GIF file has more than %d blocks.\n", kMaxBlocks);
             return false;
         }
         switch (introducer) {
@@ -457,7 +504,7 @@ bool walk_blocks(Gif &g) {
         case EOF:
             return truncated(g);
         default:
-            if (g.decoding)
+            if (reporting(g))
                 svr_error_box("Invalid data block [%d] found in GIF file.\n", introducer);
             return false;
         }
@@ -470,51 +517,11 @@ bool has_gif_signature(const uint8_t *head) {
     return false;
 }
 
-SvrStatus decode_file(Gif &g) {
+// A walk over the global colour table and the blocks after it, from the state that the
+// measuring walk left.
+SvrStatus walk_file(Gif &g, long tableStart, bool global, int globalEntries) {
     const SvrStatus bad = svr_fail(6202, SVR_ERR_IMAGE_FILE);
-    uint8_t head[6], screen[7];
-    if (!read_bytes(g, head, sizeof head) || !has_gif_signature(head)) return bad;
-    if (!read_bytes(g, screen, sizeof screen)) {
-        truncated(g);
-        return bad;
-    }
-    bool global = screen[4] & 0x80;
-    int globalEntries = 2 << (screen[4] & 7);
-    long blocksStart = ftell(g.file);
-
-    g.decoding = false;
-    g.cellWidth = le16(screen);
-    g.cellHeight = le16(screen + 2);
-    if (!global || skip_bytes(g, globalEntries * 3)) walk_blocks(g);
-    if (g.frameCount == 0 || g.cellWidth == 0 || g.cellHeight == 0)
-        return svr_fail(6201, SVR_ERR_IMAGE_FILE);
-    g.cellBytes = (int64_t)g.cellWidth * g.cellHeight;
-    const long long pixels = g.cellBytes * g.frameCount;
-    const int bytesPerPixel = g.trueColour && g.kind == SVR_PLANE_COLOR ? 4 : 1;
-    const int64_t limit =
-        std::min<int64_t>(svr_image_pixel_limit(), kMaxPlaneBytes / bytesPerPixel);
-    if (pixels > limit) {
-        svr_error_box("GIF image of %d x %d pixels in %d frames is too large: the limit is %lld "
-                      "pixels (TSV_MAX_PIXELS).\n",
-                      g.cellWidth, g.cellHeight, g.frameCount, (long long)limit);
-        return svr_fail(6201, SVR_ERR_IMAGE_FILE);
-    }
-    g.fill = g.transparent < 0 ? 255 : (uint8_t)g.transparent;
-    g.transparent = -1;
-    g.disposal = 0;
-    if (fseek(g.file, blocksStart, SEEK_SET) != 0) return bad;
-
-    size_t planeBytes = (size_t)(g.cellBytes * g.frameCount);
-    g.plane = (uint8_t *)svr_malloc(planeBytes);
-    if (!g.plane) return svr_fail(6000, SVR_ERR_MEMORY);
-    memset(g.plane, g.fill, planeBytes);
-    if (g.trueColour && g.kind == SVR_PLANE_COLOR) {
-        g.exact = (uint32_t *)svr_malloc(planeBytes * sizeof *g.exact);
-        if (!g.exact) return svr_fail(6000, SVR_ERR_MEMORY);
-        std::fill(g.exact, g.exact + planeBytes, kUnset);
-    }
-
-    g.decoding = true;
+    if (fseek(g.file, tableStart, SEEK_SET) != 0) return bad;
     for (int i = 0; i < 256; ++i) g.globalRed[i] = g.translate[i] = (uint8_t)i;
     g.mapSource = -2;
     if (global) {
@@ -538,28 +545,72 @@ SvrStatus decode_file(Gif &g) {
     return walk_blocks(g) ? SVR_OK : g.status;
 }
 
-// True colour: every pixel the map holds exactly takes its colour through the map (an
-// index past it reads entry 0), the others keep their own; the map goes.
-void resolve_true_colour(Gif &g) {
-    const size_t pixels = (size_t)(g.cellBytes * g.frameCount);
-    for (size_t i = 0; i < pixels; ++i) {
-        if (g.exact[i] != kUnset) continue;
-        const int index = g.plane[i] < g.mapEntries ? g.plane[i] : 0;
-        const uint8_t *e = g.map + index * kMapEntryBytes;
-        g.exact[i] = (uint32_t)e[4] | (uint32_t)e[2] << 8 | (uint32_t)e[0] << 16;
+SvrStatus decode_file(Gif &g) {
+    const SvrStatus bad = svr_fail(6202, SVR_ERR_IMAGE_FILE);
+    uint8_t head[6], screen[7];
+    if (!read_bytes(g, head, sizeof head) || !has_gif_signature(head)) return bad;
+    if (!read_bytes(g, screen, sizeof screen)) {
+        truncated(g);
+        return bad;
     }
+    bool global = screen[4] & 0x80;
+    int globalEntries = 2 << (screen[4] & 7);
+    long blocksStart = ftell(g.file);
+
+    g.walk = Walk::Measure;
+    g.cellWidth = le16(screen);
+    g.cellHeight = le16(screen + 2);
+    if (!global || skip_bytes(g, globalEntries * 3)) walk_blocks(g);
+    if (g.frameCount == 0 || g.cellWidth == 0 || g.cellHeight == 0)
+        return svr_fail(6201, SVR_ERR_IMAGE_FILE);
+    g.cellBytes = (int64_t)g.cellWidth * g.cellHeight;
+    const long long pixels = g.cellBytes * g.frameCount;
+    const bool trueColour = g.trueColour && g.kind == SVR_PLANE_COLOR;
+    const int64_t limit =
+        std::min<int64_t>(svr_image_pixel_limit(), kMaxPlaneBytes / (trueColour ? 4 : 1));
+    if (pixels > limit) {
+        svr_error_box("GIF image of %d x %d pixels in %d frames is too large: the limit is %lld "
+                      "pixels (TSV_MAX_PIXELS).\n",
+                      g.cellWidth, g.cellHeight, g.frameCount, (long long)limit);
+        return svr_fail(6201, SVR_ERR_IMAGE_FILE);
+    }
+    g.fill = g.transparent < 0 ? 255 : (uint8_t)g.transparent;
+    g.transparent = -1;
+    g.disposal = 0;
+
+    if (!trueColour) {
+        g.plane = (uint8_t *)svr_malloc((size_t)pixels);
+        if (!g.plane) return svr_fail(6000, SVR_ERR_MEMORY);
+        memset(g.plane, g.fill, (size_t)pixels);
+        g.walk = Walk::Decode;
+        return walk_file(g, blocksStart, global, globalEntries);
+    }
+
+    g.colours = (uint32_t *)svr_malloc((size_t)pixels * 4);
+    if (!g.colours) return svr_fail(6000, SVR_ERR_MEMORY);
+    Gif tables = g;
+    tables.walk = Walk::Tables;
+    const SvrStatus tablesStatus = walk_file(tables, blocksStart, global, globalEntries);
+    if (tables.map) memcpy(g.finalMap, tables.map, kMapBytes);
+    g.finalEntries = tables.mapEntries;
+    svr_free(tables.map);
+    g.fillColour = final_colour(g, g.fill);
+    std::fill(g.colours, g.colours + pixels, g.fillColour);
+    g.walk = Walk::Decode;
+    const SvrStatus status = walk_file(g, blocksStart, global, globalEntries);
+    // A file that fails over its tables fails to decode too; an allocation may not.
+    return status == SVR_OK ? tablesStatus : status;
 }
 
 void install(const Gif &g, SvrImage *img) {
     int32_t rows = g.frameCount * g.cellWidth;
     switch (g.kind) {
     case SVR_PLANE_COLOR:
-        if (g.exact) {
+        if (g.colours) {
             svr_image_free_color(img);
             svr_free(img->pColorMap);
-            svr_free(g.plane);
             svr_free(g.map);
-            img->pColor = (uint8_t *)g.exact;
+            img->pColor = (uint8_t *)g.colours;
             img->bytesPerPixel = 4;
             img->rowLength = g.cellHeight;
             img->nRows = rows;
@@ -612,7 +663,7 @@ SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frame
     g.file = file;
     g.kind = kind;
     g.transparent = -1;
-    g.decoding = true;
+    g.walk = Walk::Decode; // a header cut short is reported
     g.trueColour = trueColour;
     for (uint32_t &e : g.exactOf) e = kUnset;
     g.status = svr_fail(6202, SVR_ERR_IMAGE_FILE);
@@ -621,10 +672,9 @@ SvrStatus svr_gif_read(const char *path, SvrImage *img, int kind, int32_t *frame
     if (status != SVR_OK) {
         svr_free(g.plane);
         svr_free(g.map);
-        svr_free(g.exact);
+        svr_free(g.colours);
         return status;
     }
-    if (g.exact) resolve_true_colour(g);
     install(g, img);
     if (frames) *frames = g.frameCount;
     if (rate && g.delay > 0) *rate = 100.0f / g.delay;

@@ -12,8 +12,10 @@
 //
 // Files are read a band of rows at a time into the plane, so that the reader needs
 // little more than the plane it returns, and missing data stops it at the row where it
-// is found: stripped files that need no colour conversion row by row, everything else
-// through the RGBA interface one strip or tile row at a time.
+// is found: stripped files of the common photometrics by scanlines, whatever the height
+// of their strips, through the put routine that the RGBA interface chose; tiles,
+// separate planes, JPEG and the rarer photometrics through the RGBA interface one strip
+// or tile row at a time.
 #include "readers.h"
 
 #include "core/alloc.h"
@@ -252,63 +254,65 @@ struct PlaneLayout {
     PixelRule rule;
 };
 
+// Column by column through a band of file rows, so that stored rows are written in runs.
 void store_rows(uint8_t *plane, const PlaneLayout &layout, const uint32_t *words, uint32_t row,
                 uint32_t count) {
     const size_t bpp = (size_t)layout.rule.bytesPerPixel;
-    for (uint32_t r = row; r < row + count; ++r, words += layout.w) {
-        for (uint32_t c = 0; c < layout.w; ++c) {
-            PicturePoint p = picture_point(layout.orientation, r, c, layout.w, layout.h);
-            store_pixel(plane + ((size_t)p.x * layout.ph + p.y) * bpp, words[c], layout.rule);
+    for (uint32_t c = 0; c < layout.w; ++c) {
+        for (uint32_t i = 0; i < count; ++i) {
+            PicturePoint p = picture_point(layout.orientation, row + i, c, layout.w, layout.h);
+            store_pixel(plane + ((size_t)p.x * layout.ph + p.y) * bpp,
+                        words[(size_t)i * layout.w + c], layout.rule);
         }
     }
 }
 
-// Strips whose rows the library hands out as they are stored, with no conversion but the
-// raw samples or 8-bit RGB.
-bool rows_readable(TIFF *tif, const TIFFRGBAImage &rgba, bool raw) {
+// Strips that the library decodes a row at a time, in photometrics whose put routines
+// convert whole rows: these are read by rows whatever the strips' height. Tiles, separate
+// planes, JPEG and subsampled or more exotic colour go through the library's strip and
+// tile reading.
+bool rows_readable(TIFF *tif, const TIFFRGBAImage &rgba) {
     uint16_t planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     if (TIFFIsTiled(tif) || planar != PLANARCONFIG_CONTIG || compression == COMPRESSION_JPEG ||
-        compression == COMPRESSION_OJPEG)
+        compression == COMPRESSION_OJPEG || !rgba.isContig || !rgba.put.contig)
         return false;
-    return raw || (rgba.photometric == PHOTOMETRIC_RGB && rgba.samplesperpixel == 3 &&
-                   rgba.bitspersample == 8);
-}
-
-uint32_t word_at(const uint8_t *row, uint32_t i, int bits, bool rgb) {
-    if (rgb) {
-        const uint8_t *p = row + i * 3;
-        return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
-               0xffu << 24; // as TIFFGetR reads it
-    }
-    switch (bits) {
-    case 1:
-        return sample_at<1>(row, i);
-    case 2:
-        return sample_at<2>(row, i);
-    case 4:
-        return sample_at<4>(row, i);
+    switch (rgba.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_PALETTE:
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_SEPARATED:
+        return true;
     default:
-        return sample_at<8>(row, i);
+        return false;
     }
 }
 
 constexpr SvrStatus kReadFailed = svr_fail(6202, SVR_ERR_IMAGE_FILE);
 constexpr SvrStatus kNoMemory = svr_fail(6000, SVR_ERR_MEMORY);
+constexpr size_t kBandBytes = 256 << 10;
 
+// Bands of scanlines through the put routine that the strip reader would use, so the
+// pixels are the library's own and the extra memory is a band's, not a strip's.
 SvrStatus read_by_rows(TiffRead &rd, const PlaneLayout &layout, TiffMessages &messages) {
     const tmsize_t lineBytes = TIFFScanlineSize(rd.tif);
     if (lineBytes <= 0) return kReadFailed;
-    rd.scanline = (uint8_t *)svr_malloc((size_t)lineBytes);
-    rd.raster = (uint32_t *)svr_malloc((size_t)layout.w * sizeof(uint32_t));
+    const size_t rowBytes = std::max((size_t)lineBytes, (size_t)layout.w * sizeof(uint32_t));
+    const uint32_t band = (uint32_t)std::clamp<size_t>(kBandBytes / rowBytes, 1, layout.h);
+    rd.scanline = (uint8_t *)svr_malloc((size_t)lineBytes * band);
+    rd.raster = (uint32_t *)svr_malloc((size_t)layout.w * band * sizeof(uint32_t));
     if (!rd.scanline || !rd.raster) return kNoMemory;
-    const bool rgb = rd.rgba.photometric == PHOTOMETRIC_RGB;
-    for (uint32_t r = 0; r < layout.h; ++r) {
-        if (TIFFReadScanline(rd.tif, rd.scanline, r, 0) < 0 || messages.errors) return kReadFailed;
-        for (uint32_t c = 0; c < layout.w; ++c)
-            rd.raster[c] = word_at(rd.scanline, c, rd.rgba.bitspersample, rgb);
-        store_rows(rd.plane, layout, rd.raster, r, 1);
+    for (uint32_t row = 0; row < layout.h; row += band) {
+        const uint32_t count = std::min(band, layout.h - row);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (TIFFReadScanline(rd.tif, rd.scanline + (size_t)lineBytes * i, row + i, 0) < 0 ||
+                messages.errors)
+                return kReadFailed;
+        }
+        rd.rgba.put.contig(&rd.rgba, rd.raster, 0, row, layout.w, count, 0, 0, rd.scanline);
+        store_rows(rd.plane, layout, rd.raster, row, count);
     }
     return SVR_OK;
 }
@@ -396,9 +400,8 @@ SvrStatus svr_tiff_read(const char *path, SvrImage *fresh, int kind) {
 
     const PlaneLayout layout{orientation, w, h, ph, rule};
     messages.errors = 0;
-    const SvrStatus status = rows_readable(rd.tif, rd.rgba, put != nullptr)
-                                 ? read_by_rows(rd, layout, messages)
-                                 : read_by_bands(rd, layout, messages);
+    const SvrStatus status = rows_readable(rd.tif, rd.rgba) ? read_by_rows(rd, layout, messages)
+                                                            : read_by_bands(rd, layout, messages);
     if (status) return status;
 
     if (kind == SVR_PLANE_LINK) {

@@ -11,6 +11,7 @@
 #include "test_support.h"
 #include "tsv32.h"
 
+#include <gif_lib.h>
 #include <tiffio.h>
 
 #include <string>
@@ -84,19 +85,65 @@ std::string empty_huge_tiff(const std::string &path) {
     return path;
 }
 
-// An LZW TIFF of one flat grey strip: a few kilobytes that decode to side x side bytes.
-std::string flat_lzw_tiff(const std::string &path, uint32_t side) {
+// An LZW TIFF of side x side pixels in one strip, grey (one sample) or RGB with
+// unassociated alpha (four): bands of flat rows, a few kilobytes that decode to megabytes.
+std::string one_strip_lzw_tiff(const std::string &path, uint32_t side, uint16_t samples) {
     TIFF *tif = TIFFOpen(path.c_str(), "w");
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, (uint16_t)8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, (uint16_t)1);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, (uint16_t)PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                 (uint16_t)(samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB));
+    if (samples == 4) {
+        const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, (uint16_t)1, &alpha);
+    }
     TIFFSetField(tif, TIFFTAG_COMPRESSION, (uint16_t)COMPRESSION_LZW);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
-    std::vector<uint8_t> row(side, 77);
-    for (uint32_t r = 0; r < side; ++r) TIFFWriteScanline(tif, row.data(), r, 0);
+    std::vector<uint8_t> row((size_t)side * samples);
+    for (uint32_t r = 0; r < side; ++r) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = (uint8_t)(77 + (r / 256) * 9 + i % samples * 40);
+        TIFFWriteScanline(tif, row.data(), r, 0);
+    }
     TIFFClose(tif);
+    return path;
+}
+
+// A GIF of `frames` frames of width x height, each with its own 256-colour table, in
+// bands of flat rows.
+std::string own_tables_gif(const std::string &path, int width, int height, int frames) {
+    int error = 0;
+    GifFileType *gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif) return path;
+    EGifPutScreenDesc(gif, width, height, 8, 0, nullptr);
+    std::vector<GifColorType> colours(256);
+    std::vector<GifPixelType> row((size_t)width);
+    for (int k = 0; k < frames; ++k) {
+        for (int i = 0; i < 256; ++i)
+            colours[i] = {(uint8_t)(i + k * 50), (uint8_t)(i * 3 + k), (uint8_t)(255 - i)};
+        ColorMapObject *map = GifMakeMapObject(256, colours.data());
+        EGifPutImageDesc(gif, 0, 0, width, height, false, map);
+        GifFreeMapObject(map);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) row[x] = (GifPixelType)(y / 64 + x / 512 * 16 + k);
+            EGifPutLine(gif, row.data(), width);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    return path;
+}
+
+// A JPEG of side x side smooth colour, 4:2:0 as libjpeg writes it by default.
+std::string smooth_jpeg(const std::string &path, int side, bool progressive) {
+    Picture p{side, side, 3, {}};
+    p.samples.resize((size_t)side * side * 3);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int c = 0; c < 3; ++c)
+                p.samples[((size_t)y * side + x) * 3 + c] = (uint8_t)((x / 32 + y / 16 * c) & 255);
+    write_jpeg(path, p, 85, progressive);
     return path;
 }
 
@@ -165,15 +212,58 @@ TEST(HostileFiles, AmplifyingStreamsStopEarly) {
             "TIFF header without data", [&] { return read_picture(tiff, kind); }, 6202 * 256 + 12);
 }
 
+// Each reader decodes into the plane it returns, with a band of rows beside it, except
+// progressive JPEG: any scan may refine any block, so libjpeg holds the coefficients of
+// the whole picture (two bytes for each of 64 per block, half as many chroma blocks as
+// luma at 4:2:0: three quarters of a 4-byte plane) until the last scan, and the plane
+// must exist by then. That is the format's cost and is allowed for as it is.
 TEST(HostileFiles, ReaderNeedsLittleMoreThanItsPlane) {
-    // 16 MB of plane from a few kilobytes of LZW: decoded strip by strip, not at once.
-    constexpr uint32_t side = 4096;
-    const std::string tiff = flat_lzw_tiff(scratch_path("flat.tif"), side);
-    const RunCost cost = run_bounded([&] { return read_picture(tiff, SVR_PLANE_DEPTH); });
-    ASSERT_TRUE(cost.finished);
-    EXPECT_EQ(cost.result, 0);
-    const long planeKb = (long)side * side / 1024;
-    EXPECT_LT(cost.peakGrowthKb, planeKb * 11 / 10 + 4096) << "plane " << planeKb << " KB";
+    constexpr int side = 4096;
+    constexpr long planeKb = (long)side * side / 1024, colourKb = planeKb * 4;
+    constexpr long coefficientsKb = (long)(side / 8) * (side / 8) * 3 / 2 * 128 / 1024;
+    constexpr long fixedKb = 4096; // libraries' code and tables, stdio buffers, the file
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool shadowed = true;
+#elif defined(__has_feature)
+    constexpr bool shadowed = __has_feature(address_sanitizer);
+#else
+    constexpr bool shadowed = false;
+#endif
+    const struct {
+        const char *what;
+        std::string path;
+        int kind;
+        long boundKb;
+    } cases[] = {
+        {"LZW grey TIFF in one strip, as a depth map",
+         one_strip_lzw_tiff(scratch_path("grey.tif"), side, 1), SVR_PLANE_DEPTH, planeKb * 11 / 10},
+        {"LZW RGBA TIFF in one strip", one_strip_lzw_tiff(scratch_path("rgba.tif"), side, 4),
+         SVR_PLANE_COLOR, colourKb * 11 / 10},
+        {"24-bit GIF of two frames with their own colour tables",
+         own_tables_gif(scratch_path("tables.gif"), side, side / 2, 2), SVR_PLANE_COLOR,
+         colourKb * 11 / 10},
+        {"baseline JPEG", smooth_jpeg(scratch_path("baseline.jpg"), side, false), SVR_PLANE_COLOR,
+         colourKb * 11 / 10},
+        {"progressive JPEG", smooth_jpeg(scratch_path("progressive.jpg"), side, true),
+         SVR_PLANE_COLOR, colourKb + coefficientsKb},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunCost cost = run_bounded([&] {
+            ScopedImage img;
+            const int status = (int)_SvrImageRead(c.path.c_str(), 0, img.get(), c.kind, 24, 80);
+            const long bytes =
+                c.kind == SVR_PLANE_COLOR ? img->colorSize : (long)img->rowLength * img->nRows;
+            return status == 0 && bytes / 1024 == (c.kind == SVR_PLANE_COLOR ? colourKb : planeKb)
+                       ? 0
+                       : -1;
+        });
+        ASSERT_TRUE(cost.finished);
+        EXPECT_EQ(cost.result, 0);
+        // AddressSanitizer keeps a shadow byte for every eight bytes of the heap.
+        const long limitKb = (c.boundKb + fixedKb) * (shadowed ? 9 : 8) / 8;
+        EXPECT_LT(cost.peakGrowthKb, limitKb) << "bound " << c.boundKb << " KB";
+    }
 }
 
 TEST(HostileFiles, PixelLimitIsASetting) {

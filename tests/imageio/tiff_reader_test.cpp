@@ -147,36 +147,57 @@ TEST(TiffReader, BilevelMinIsWhiteMapsZeroToWhite) {
     EXPECT_EQ(memcmp(img->pColorMap + 6, black, 6), 0);
 }
 
+// Through libtiff's colour conversion, however tall the strips: a picture in one strip is
+// read in bands of rows, and shows what the library's own RGBA reading shows.
 TEST(TiffReader, OtherLayoutsBecomeFourBytePixels) {
+    constexpr int kOneStrip = 1 << 20;
     struct Case {
         const char *name;
-        int channels, bits, photometric, compression;
+        int width, height, channels, bits, photometric, compression, rowsPerStrip, alpha;
+        int orientation;
     } cases[] = {
-        {"rgb_lzw.tif", 3, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW},
-        {"rgb_packbits.tif", 3, 8, PHOTOMETRIC_RGB, COMPRESSION_PACKBITS},
-        {"grey16.tif", 1, 16, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE},
+        {"rgb_lzw.tif", 10, 6, 3, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW, 3, 0, 1},
+        {"rgb_packbits.tif", 10, 6, 3, 8, PHOTOMETRIC_RGB, COMPRESSION_PACKBITS, 3, 0, 1},
+        {"grey16.tif", 10, 6, 1, 16, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 3, 0, 1},
+        // Several bands of rows, the last one short, in each orientation's direction.
+        {"rgba_one_strip.tif", 1000, 601, 4, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW, kOneStrip,
+         EXTRASAMPLE_UNASSALPHA, 1},
+        {"rgba_one_strip_turned.tif", 1000, 601, 4, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW, kOneStrip,
+         EXTRASAMPLE_ASSOCALPHA, 3},
+        {"rgb16_one_strip.tif", 300, 200, 3, 16, PHOTOMETRIC_RGB, COMPRESSION_LZW, kOneStrip, 0, 1},
+        {"cmyk_one_strip.tif", 40, 30, 4, 8, PHOTOMETRIC_SEPARATED, COMPRESSION_PACKBITS, kOneStrip,
+         0, 1},
+        {"grey_alpha_tall_strips.tif", 50, 300, 2, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 100,
+         EXTRASAMPLE_ASSOCALPHA, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture picture = pattern_picture(10, 6, c.channels, 256);
+        const Picture picture = pattern_picture(c.width, c.height, c.channels, 256);
         TiffOptions o;
         o.bits = c.bits;
         o.photometric = c.photometric;
         o.compression = c.compression;
+        o.rowsPerStrip = c.rowsPerStrip;
+        o.alpha = c.alpha;
+        o.orientation = c.orientation;
         const std::string path = fixture(picture, o, c.name);
+        const Picture oracle = tiff_rgba_oracle(path);
+        ASSERT_EQ(oracle.width, c.width);
         ScopedImage img;
         ASSERT_EQ(_SvrImageRead(path.c_str(), 0, img.get(), SVR_PLANE_COLOR, 8, 80), 0);
         EXPECT_EQ(img->bytesPerPixel, 4);
-        EXPECT_EQ(img->stride, 24);
+        EXPECT_EQ(img->stride, c.height * 4);
         EXPECT_EQ(img->nColors, 0);
         EXPECT_EQ(img->pColorMap, nullptr);
-        EXPECT_EQ(plane_picture(img.img, SVR_PLANE_COLOR), tiff_rgba_oracle(path));
-        for (int i = 0; i < 60; ++i) EXPECT_EQ(img->pColor[i * 4 + 3], 0);
+        EXPECT_EQ(plane_picture(img.img, SVR_PLANE_COLOR), oracle);
+        int fourth = 0;
+        for (int i = 0; i < c.width * c.height; ++i) fourth |= img->pColor[i * 4 + 3];
+        EXPECT_EQ(fourth, 0);
 
         ASSERT_EQ(_SvrImageRead(path.c_str(), 0, img.get(), SVR_PLANE_LINK, 8, 80), 0);
-        Picture red = tiff_rgba_oracle(path);
-        Picture want{red.width, red.height, 1, {}};
-        for (size_t i = 0; i < red.samples.size(); i += 3) want.samples.push_back(red.samples[i]);
+        Picture want{oracle.width, oracle.height, 1, {}};
+        for (size_t i = 0; i < oracle.samples.size(); i += 3)
+            want.samples.push_back(oracle.samples[i]);
         EXPECT_EQ(plane_picture(img.img, SVR_PLANE_LINK), want);
     }
 }

@@ -1,5 +1,6 @@
 #include "bounded_run.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@ RunCost run_bounded(const std::function<int()> &work, int hangSeconds) {
     RunCost cost;
     int fds[2];
     if (pipe(fds) != 0) return cost;
+    // The child starts with the parent's resident pages, the free ones of its heap among
+    // them: memory reused from those would not count as growth.
+    malloc_trim(0);
     const pid_t pid = fork();
     if (pid < 0) return cost;
     if (pid == 0) {

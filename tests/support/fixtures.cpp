@@ -118,6 +118,10 @@ bool write_tiff(const std::string &path, const Picture &picture, const TiffOptio
     TIFFSetField(tif, TIFFTAG_ORIENTATION, (uint16_t)o.orientation);
     TIFFSetField(tif, TIFFTAG_FILLORDER, (uint16_t)o.fillOrder);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, (uint16_t)o.compression);
+    if (o.alpha) {
+        const uint16_t extra = (uint16_t)o.alpha;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, (uint16_t)1, &extra);
+    }
     if (o.photometric == PHOTOMETRIC_PALETTE) {
         const int n = 1 << o.bits;
         std::vector<uint16_t> r = o.red, g = o.green, b = o.blue;
@@ -145,7 +149,7 @@ bool write_tiff(const std::string &path, const Picture &picture, const TiffOptio
                 ok = TIFFWriteTile(tif, tile.data(), (uint32_t)tx, (uint32_t)ty, 0, 0) >= 0;
             }
     } else {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, (uint32_t)3); // several strips
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, (uint32_t)o.rowsPerStrip);
         for (int y = 0; y < f.height && ok; ++y) {
             std::vector<uint8_t> row = pack_row(f, y, 0, f.width, o.bits);
             ok = TIFFWriteScanline(tif, row.data(), (uint32_t)y, 0) == 1;

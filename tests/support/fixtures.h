@@ -28,13 +28,15 @@ Picture pattern_picture(int width, int height, int channels, int levels);
 
 // ---- TIFF ----
 struct TiffOptions {
-    int bits = 8;        // 1, 2, 4, 8, or 16 (grey only; samples written as v * 257)
-    int photometric = 1; // 0 min-is-white, 1 min-is-black, 2 RGB, 3 palette
-    int orientation = 1; // 1..8; the file is laid out so that a reader honouring the tag
-                         // shows the given picture upright
-    int fillOrder = 1;   // 2: least significant bit first on disk
-    int tile = 0;        // tile side (multiple of 16); 0 writes strips
-    int compression = 1; // 1 none, 5 LZW, 32773 PackBits
+    int bits = 8;         // 1, 2, 4, 8, or 16 (samples written as v * 257)
+    int photometric = 1;  // 0 min-is-white, 1 min-is-black, 2 RGB, 3 palette, 5 CMYK
+    int orientation = 1;  // 1..8; the file is laid out so that a reader honouring the tag
+                          // shows the given picture upright
+    int fillOrder = 1;    // 2: least significant bit first on disk
+    int tile = 0;         // tile side (multiple of 16); 0 writes strips
+    int compression = 1;  // 1 none, 5 LZW, 32773 PackBits
+    int rowsPerStrip = 3; // at least the picture's height: one strip
+    int alpha = 0;        // the last channel is alpha: 1 associated, 2 unassociated
     // Palette, 2^bits entries of 16-bit values; empty: a generated palette (v * 257).
     std::vector<uint16_t> red, green, blue;
 };
