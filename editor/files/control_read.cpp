@@ -332,21 +332,13 @@ SvrStatus read_lines(Reader &rd, const char *path) {
     return SVR_OK;
 }
 
-bool is_control_file(const char *path) {
-    std::string p(path);
-    size_t dot = p.rfind('.');
-    if (dot != std::string::npos)
-        for (size_t i = dot; i < p.size(); ++i) p[i] = (char)tolower((unsigned char)p[i]);
-    return svr_contains(p, ".pan");
-}
-
 SvrStatus read_file(Reader &rd, const char *path) {
     SvrPanorama *pano = rd.pano;
     if (!ensure_image(&pano->pPanImage)) return READ_NO_PANORAMA_IMAGE;
     if (!ensure_image(&pano->pTopImage)) return READ_NO_TOP_IMAGE;
     if (!ensure_image(&pano->pBottomImage)) return READ_NO_BOTTOM_IMAGE;
     pano->validHeight = 30000;
-    if (!is_control_file(path))
+    if (!svr_names_control_file(path))
         return _SvrImageRead(path, 0, pano->pPanImage, PLANE_COLOR, rd.depth, rd.ncolors);
     rd.folder = files_folder_of(path);
     rd.fileName = files_base_name(path);

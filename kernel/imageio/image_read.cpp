@@ -26,9 +26,12 @@ bool contains_any(const char *path, std::initializer_list<const char *> needles)
     return false;
 }
 
-// The first test that matches wins, anywhere in the path; only all-lower or all-upper
-// extensions are known (".Jpg" is not).
-Reader reader_for(const char *path) {
+// The first test that matches wins, anywhere in the file's name; only all-lower or
+// all-upper extensions are known (".Jpg" is not). Folder names do not count: a TIFF in
+// "holiday.jpg-export/" is still a TIFF.
+Reader reader_for(const char *fullPath) {
+    const char *slash = strrchr(fullPath, '/');
+    const char *path = slash ? slash + 1 : fullPath;
     if (contains_any(path, {".gif", ".GIF"})) return Reader::Gif;
     if (contains_any(path, {".jpg", ".JPG", ".jpe", ".JPE", ".svh", ".SVH", ".svj", ".SVJ"}))
         return Reader::Jpeg;

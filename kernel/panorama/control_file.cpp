@@ -664,14 +664,6 @@ SvrStatus read_single_image(ReadState &rd, const char *path) {
     return SVR_OK;
 }
 
-bool is_control_file(const char *path) {
-    std::string p(path);
-    size_t dot = p.rfind('.');
-    if (dot != std::string::npos)
-        for (size_t i = dot; i < p.size(); ++i) p[i] = (char)tolower((unsigned char)p[i]);
-    return svr_contains(p, ".pan");
-}
-
 } // namespace
 
 SvrStatus SvrReadControlFile(SvrPanorama *handle, const char *path) {
@@ -689,7 +681,7 @@ SvrStatus SvrReadControlFile(SvrPanorama *handle, const char *path) {
     SvrStatus st = begin_read(rd);
     bool failed = st != SVR_OK;
     if (!failed) {
-        st = is_control_file(path) ? read_control(rd, path) : read_single_image(rd, path);
+        st = svr_names_control_file(path) ? read_control(rd, path) : read_single_image(rd, path);
         failed = st != SVR_OK;
         if (!failed && !rd.sphere && !(pano->pPanImage && pano->pPanImage->pColor)) {
             st = SVR_ERR_OPEN_CONTROL; // nothing to show

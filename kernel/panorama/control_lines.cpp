@@ -72,6 +72,15 @@ bool svr_contains(const std::string &text, const char *keyword) {
     return text.find(keyword) != std::string::npos;
 }
 
+bool svr_names_control_file(const char *path) {
+    const char *slash = strrchr(path, '/');
+    std::string name(slash ? slash + 1 : path);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        for (size_t i = dot; i < name.size(); ++i) name[i] = (char)tolower((unsigned char)name[i]);
+    return svr_contains(name, ".pan");
+}
+
 std::string svr_trimmed(const std::string &s) {
     size_t b = 0, e = s.size();
     while (b < e && is_space(s[b])) ++b;

@@ -30,6 +30,10 @@ std::string svr_lower_case(std::string text);
 // conversion to lower case.
 bool svr_names_image(const std::string &head);
 
+// The path is read as a control file, not as one picture: its file name contains ".pan"
+// once its extension is in lower case. Folder names do not count ("my.panoramas/a.tif").
+bool svr_names_control_file(const char *path);
+
 // Where the word "side" of an asymmetric side line starts in the head (preceded by white
 // space, followed by a blank or "="), or npos.
 size_t svr_find_side_word(const std::string &head);

@@ -132,12 +132,15 @@ TEST_F(ControlRead, AShorterSubsectionKeepsTheEntriesOfTheLongerOne) {
     EXPECT_STREQ(ctx->images[2].fileNameColor, "s2.tif");
 }
 
+// Also in a folder whose name holds ".pan": only the file's own name tells.
 TEST_F(ControlRead, APictureAloneIsThePanoramaWithoutEntries) {
-    Project p("alone");
-    ASSERT_EQ(read(p.at("pan.tif")), 0);
-    EXPECT_EQ(ctx->nImages, 0);
-    ASSERT_NE(pano->pPanImage, nullptr);
-    EXPECT_EQ(pano->pPanImage->nRows, 120);
+    for (const char *folder : {"alone", "my.panoramas"}) {
+        Project p(folder);
+        ASSERT_EQ(read(p.at("pan.tif")), 0) << folder;
+        EXPECT_EQ(ctx->nImages, 0);
+        ASSERT_NE(pano->pPanImage, nullptr);
+        EXPECT_EQ(pano->pPanImage->nRows, 120);
+    }
 }
 
 TEST_F(ControlRead, FailuresSayWhyAndLeaveTheDocument) {

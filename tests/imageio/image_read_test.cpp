@@ -36,7 +36,7 @@ std::string saved(const std::string &name, const std::string &bytes) {
 
 } // namespace
 
-TEST(ImageRead, ReaderIsChosenByTheFirstKnownNameAnywhereInThePath) {
+TEST(ImageRead, ReaderIsChosenByTheFirstKnownNameAnywhereInTheFileName) {
     const std::string tiff = tiff_bytes();
     const std::string jpeg = encode_jpeg(pattern_picture(6, 4, 3, 256));
     struct Case {
@@ -58,12 +58,14 @@ TEST(ImageRead, ReaderIsChosenByTheFirstKnownNameAnywhereInThePath) {
         {"noextension", tiff, kUnknown},
         {"a.tif.jpg", jpeg, 0},               // the JPEG test comes before the TIFF test
         {"a.jpg.tif", tiff, kUnknown},        // ... so this TIFF goes to the JPEG reader
-        {"x.tif.d/a.jpg", jpeg, 0},           // anywhere in the path
         {"a.gif.tif", tiff, 6202 * 256 + 12}, // GIF first: not a GIF
+        {"x.gif.d/a.tif", tiff, 0},           // a folder's name does not count
+        {"x.gif.d/a.jpg", jpeg, 0},
+        {"x.gif.d/noextension", tiff, kUnknown},
     };
     for (const Case &c : cases) {
         std::string name = c.name;
-        const std::string dir = scratch_path("x.tif.d");
+        const std::string dir = scratch_path("x.gif.d");
         mkdir(dir.c_str(), 0700);
         const std::string path = saved(name, c.bytes);
         ScopedImage img;

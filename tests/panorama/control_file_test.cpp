@@ -9,7 +9,9 @@
 #include "tsvplat_test.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,6 +91,13 @@ TEST(ControlFile, OpenFailuresAndPaths) {
     EXPECT_EQ(pano->pPanImage->nRows, 90);
     EXPECT_EQ(pano->pPanImage->rowLength, 20);
     EXPECT_EQ(pano->maxAngle, 0);
+    // Only the file's name tells: a folder's ".pan" does not make a picture a control file.
+    const std::string folder = project_folder() + "/old.panoramas";
+    mkdir(folder.c_str(), 0755);
+    std::filesystem::copy_file(project_folder() + "/pan.tif", folder + "/pan.tif",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(SvrReadControlFile(pano, (folder + "/pan.tif").c_str()), 0);
+    EXPECT_EQ(pano->pPanImage->nRows, 90);
     std::string upper = write_control("begin_color\nPAN.TIF panorama\nend\n", "UPPER.PAN");
     EXPECT_EQ(SvrReadControlFile(pano, upper.c_str()), 0); // names are lower-cased first
     EXPECT_EQ(pano->pPanImage->nRows, 90);

@@ -9,7 +9,8 @@ namespace {
 struct ScratchFolder {
     std::string path;
     ScratchFolder() {
-        char pattern[] = "/tmp/tsvtest.XXXXXX";
+        // No dot: names are searched for extensions, and random letters can spell one.
+        char pattern[] = "/tmp/tsvtest-XXXXXX";
         const char *made = mkdtemp(pattern);
         path = made ? made : "/tmp";
     }

@@ -79,12 +79,14 @@ std::string file_problem(const std::string &path) {
 std::string picture_problem(const std::string &path) {
     std::string problem = file_problem(path);
     if (!problem.empty()) return problem;
+    // The kernel picks its reader by the file's name, not its folders'.
+    const std::string name = path.substr(path.rfind('/') + 1);
     for (const char *ext : kPictureExtensions)
-        if (path.find(ext) != std::string::npos)
+        if (name.find(ext) != std::string::npos)
             return "not a picture that the kernel's readers can decode (damaged, or a "
                    "variant of TIFF, JPEG or GIF they do not read)";
     for (const char *ext : kPlaceholderExtensions)
-        if (path.find(ext) != std::string::npos)
+        if (name.find(ext) != std::string::npos)
             return "the kernel recognises this extension but does not decode it";
     return "the kernel reads only .tif, .jpg, .jpe, .gif, .svh and .svj pictures";
 }
