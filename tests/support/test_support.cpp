@@ -9,8 +9,9 @@ namespace {
 struct ScratchFolder {
     std::string path;
     ScratchFolder() {
-        // No dot: names are searched for extensions, and random letters can spell one.
-        char pattern[] = "/tmp/tsvtest-XXXXXX";
+        // Neither a dot nor a dash before the random letters: they could spell an
+        // extension (".gif") or an option ("-w") that names and arguments are searched for.
+        char pattern[] = "/tmp/tsvtest_XXXXXX";
         const char *made = mkdtemp(pattern);
         path = made ? made : "/tmp";
     }
