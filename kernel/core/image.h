@@ -10,6 +10,10 @@
 // can describe.
 constexpr int64_t kMaxPlaneBytes = INT32_MAX;
 
+// True when a plane of `bytes` fits kMaxPlaneBytes; else an error box says "<subject> of
+// W x H pixels is too large: B bytes, the limit is L bytes." and the result is false.
+bool svr_plane_fits(const char *subject, double width, double height, double bytes);
+
 // Promotes an 8-bit image to 4 bytes per pixel (blue, green, red, 0) through its
 // colour map and releases the map. 4-byte images are left alone. Composite 6201/12
 // without plane or map; 1 (image unchanged) when the new plane cannot be allocated.

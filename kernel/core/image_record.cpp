@@ -21,18 +21,21 @@ void svr_image_destroy(SvrImage *img) {
     svr_free(img);
 }
 
+bool svr_plane_fits(const char *subject, double width, double height, double bytes) {
+    if (bytes <= (double)kMaxPlaneBytes) return true;
+    svr_error_box("%s of %.0f x %.0f pixels is too large: %.0f bytes, the limit is %lld bytes.\n",
+                  subject, width, height, bytes, (long long)kMaxPlaneBytes);
+    return false;
+}
+
 SvrStatus SvrCreateImage(SvrWindow *win, SvrImage **inout) {
     if (!win) return svr_fail(3800, SVR_ERR_MISSING);
     // The window's size is the caller's: a plane its 32-bit sizes cannot describe is
     // refused before the record is touched.
     const int bpp = win->numColors > 0 ? 1 : 4;
     const int64_t bytes = (((int64_t)win->width * bpp + 3) & ~int64_t(3)) * win->height;
-    if (bytes > kMaxPlaneBytes) {
-        svr_error_box("Output image of %d x %d pixels is too large: %lld bytes, the limit is "
-                      "%lld bytes.\n",
-                      win->width, win->height, (long long)bytes, (long long)kMaxPlaneBytes);
+    if (!svr_plane_fits("Output image", win->width, win->height, (double)bytes))
         return svr_fail(3802, SVR_ERR_SIZE);
-    }
     if (!*inout) {
         *inout = (SvrImage *)svr_calloc(1, sizeof(SvrImage));
         if (!*inout) return svr_fail(3801, SVR_ERR_MEMORY);

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -154,14 +155,9 @@ bool svr_image_size_check(const char *path, long long width, long long height, i
                       path, width, height, (long long)limit);
         return false;
     }
-    if (width * height * bytesPerPixel > kMaxPlaneBytes) {
-        svr_error_box("Picture %s of %lld x %lld pixels is too large: %lld bytes, the limit is "
-                      "%lld bytes.\n",
-                      path, width, height, width * height * bytesPerPixel,
-                      (long long)kMaxPlaneBytes);
-        return false;
-    }
-    return true;
+    const std::string subject = std::string("Picture ") + path;
+    return svr_plane_fits(subject.c_str(), (double)width, (double)height,
+                          (double)(width * height * bytesPerPixel));
 }
 
 SvrStatus _SvrImageRead(const char *path, int32_t, SvrImage *img, int32_t kind, int32_t depth,

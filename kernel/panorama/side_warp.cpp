@@ -13,7 +13,6 @@
 #include "core/alloc.h"
 #include "core/constants.h"
 #include "core/image.h"
-#include "core/messages.h"
 #include "core/parallel.h"
 #include "core/status.h"
 
@@ -150,13 +149,8 @@ SvrStatus create_plane(SvrPanorama *pano, SvrImage *pan, const SvrImage *side, i
     if (!(rowLength >= 1 && rowLength <= kMaxPlaneSide)) return svr_fail(2409, SVR_ERR_SIZE);
     if (std::isnan(count) || count > kMaxPlaneSide) return svr_fail(2409, SVR_ERR_SIZE);
     if (count < 1) count = 1;
-    const double bytes = rowLength * count * bytesPerPixel;
-    if (bytes > (double)kMaxPlaneBytes) {
-        svr_error_box("Panoramic plane of %.0f x %.0f pixels is too large: %.0f bytes, the limit "
-                      "is %lld bytes.\n",
-                      count, rowLength, bytes, (long long)kMaxPlaneBytes);
+    if (!svr_plane_fits("Panoramic plane", count, rowLength, rowLength * count * bytesPerPixel))
         return svr_fail(2409, SVR_ERR_SIZE);
-    }
     const int32_t len = (int32_t)rowLength, rows = (int32_t)count;
 
     uint8_t *plane = (uint8_t *)svr_calloc((size_t)len * (size_t)rows, (size_t)bytesPerPixel);

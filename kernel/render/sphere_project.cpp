@@ -240,11 +240,9 @@ antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *
                  SvrImage *out) {
     constexpr int kLanes = sizeof(VF) / sizeof(float);
     const int32_t W = out->rowLength, H = out->nRows;
-    const float *R = rays.right;
     // Locals, so that the stores into the picture do not make the compiler reload them.
-    const float R0 = R[0], R1 = R[1], R2 = R[2];
-    const int32_t n1 = t.n1;
-    const SphereCornerLimits limits = svr_sphere_corner_limits(n1);
+    const float R0 = rays.right[0], R1 = rays.right[1], R2 = rays.right[2];
+    const SphereCornerLimits limits = svr_sphere_corner_limits(t.n1);
     VF lanes;
     for (int k = 0; k < kLanes; ++k) lanes[k] = (float)k;
     for (int32_t c0 = 0; c0 < W; c0 += kStripColumns) {
@@ -281,9 +279,9 @@ antialiased_rows(const SphereRays &rays, const SphereTables &t, const uint32_t *
                 memcpy(dst + 4 * c, &blended, sizeof blended);
             }
             for (; c < c1; ++c) {
-                const float x = svr_sphere_along(row[0], R[0], c),
-                            y = svr_sphere_along(row[1], R[1], c),
-                            z = svr_sphere_along(row[2], R[2], c);
+                const float x = svr_sphere_along(row[0], R0, c),
+                            y = svr_sphere_along(row[1], R1, c),
+                            z = svr_sphere_along(row[2], R2, c);
                 SphereCorners corners;
                 svr_sphere_corners(x, y, z, t.n1, &corners);
                 store(dst + 4 * c, blend_corners<BPP>(t, palette, svr_sphere_octant(x, y, z),

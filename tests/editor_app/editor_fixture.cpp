@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/commands.h"
+#include "app/resources.h"
 #include "app/startup.h"
 #include "programs.h"
 #include "test_support.h"
@@ -57,6 +58,12 @@ bool EditorTest::Choose(int command) {
     bool chosen = plat_test_menu_choose(main(), command) == 1;
     Pump();
     return chosen;
+}
+
+bool EditorTest::OpenThroughDialog(const std::string &file) {
+    const char *answer[] = {file.c_str()};
+    plat_test_push_files(answer, 1);
+    return Choose(CMD_OPEN);
 }
 
 void EditorTest::Key(int key, uint32_t character) {

@@ -25,6 +25,8 @@ class EditorTest : public ::testing::Test {
     void RunFor(uint32_t ms);
     // Chooses a menu item as the user would; false when it was disabled.
     bool Choose(int command);
+    // File > Open with `file` as the dialog's answer; false when Open was disabled.
+    bool OpenThroughDialog(const std::string &file);
     // A key press and release on the main window (with the character it types, if any).
     void Key(int key, uint32_t character = 0);
 

@@ -103,9 +103,7 @@ TEST(Help, EveryCommandHasAnExistingPage) {
 TEST_F(EditorTest, F1InARealDialogOpensItsPage) {
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan";
-    const char *answer[] = {cube.c_str()};
-    plat_test_push_files(answer, 1);
-    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_TRUE(OpenThroughDialog(cube));
     const struct {
         int command;
         PlatWindow *EditorContext::*dialog;

@@ -110,9 +110,7 @@ TEST_F(EditorTest, ChoosingARecentFileOpensIt) {
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan", photos = demo_project() + "/photos.pan";
     for (const std::string &file : {cube, photos}) {
-        const char *answer[] = {file.c_str()};
-        plat_test_push_files(answer, 1);
-        ASSERT_TRUE(Choose(CMD_OPEN));
+        ASSERT_TRUE(OpenThroughDialog(file));
     }
     EXPECT_EQ(ctx()->nImages, 8); // the photographs
     ASSERT_EQ(RecentItems(menu())[1], cube);

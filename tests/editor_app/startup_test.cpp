@@ -410,9 +410,7 @@ TEST_F(EditorTest, OpeningAFileThatCannotBeReadAsksForAnotherAndCancellingKeepsT
 TEST_F(EditorTest, UnsavedChangesAreAskedAboutUntilTheDocumentIsSaved) {
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan";
-    const char *answer[] = {cube.c_str()};
-    plat_test_push_files(answer, 1);
-    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_TRUE(OpenThroughDialog(cube));
     ASSERT_EQ(ctx()->docLoaded, 1);
     EXPECT_EQ(ctx()->app.modified, 0); // opening is no change
     Key(PLAT_KEY_KP_0 + 6);            // nor is looking around
@@ -465,9 +463,7 @@ TEST_F(EditorTest, TheMainWindowOpensInTheStartShowState) {
 TEST_F(EditorTest, NoDiscardsTheChanges) {
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan";
-    const char *answer[] = {cube.c_str()};
-    plat_test_push_files(answer, 1);
-    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_TRUE(OpenThroughDialog(cube));
     ctx()->needsRebuild = 1;
     plat_window_invalidate(main(), nullptr);
     Pump();
@@ -481,9 +477,7 @@ TEST_F(EditorTest, NoDiscardsTheChanges) {
 TEST_F(EditorTest, OpeningAProjectEnablesItsCommandsAndShowsItsPanorama) {
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan"; // four sides of 90 degrees, caps, a bird
-    const char *answer[] = {cube.c_str()};
-    plat_test_push_files(answer, 1);
-    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_TRUE(OpenThroughDialog(cube));
     ASSERT_EQ(ctx()->docLoaded, 1);
     EXPECT_EQ(ctx()->nImages, 7);
     for (int command : {CMD_SAVE, CMD_SAVE_AS, CMD_SAVE_SIDES, CMD_SAVE_EDIT_LIST, CMD_EDIT_SIDES,
@@ -510,9 +504,7 @@ TEST_F(EditorTest, OpeningWithTheCameraDialogOpenGivesTheDialogTheLens) {
     ASSERT_NE(ctx()->hDlgCamera, nullptr);
     CameraProperties before = ctx()->camera;
     std::string cube = demo_project() + "/cube.pan";
-    const char *answer[] = {cube.c_str()};
-    plat_test_push_files(answer, 1);
-    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_TRUE(OpenThroughDialog(cube));
     CameraProperties lens = before;
     const ImageEntry *side = &ctx()->images[ctx()->curSide];
     CameraFromSide(&lens, side->angle, EntryWidth(side), EntryHeight(side));

@@ -259,9 +259,7 @@ TEST_F(EditorTest, DraggingNearTheEditSpriteDialogsSpriteMovesIt) {
     // The cube project opened as the user does; its bird stands at azimuth 245, 20 degrees up.
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan";
-    const char *answer[] = {cube.c_str()};
-    plat_test_push_files(answer, 1);
-    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_TRUE(OpenThroughDialog(cube));
     EXPECT_STREQ(plat_test_file_dialog(0, 0), "Open Tessaview Control File");
     ASSERT_EQ(ctx()->docLoaded, 1);
     ASSERT_TRUE(Choose(CMD_EDIT_SPRITES));
@@ -406,9 +404,7 @@ TEST_F(ViewerTest, TheWheelZoomsAsShiftUpAndDownDo) {
 TEST_F(EditorTest, BlendRebuildsThePanoramaFeatheredAndBack) {
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan";
-    const char *answer[] = {cube.c_str()};
-    plat_test_push_files(answer, 1);
-    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_TRUE(OpenThroughDialog(cube));
     Key(PLAT_KEY_DELETE);
     EXPECT_TRUE(Choose(CMD_REVERSE)); // a seam between two sides in the middle
     ASSERT_EQ(DiffersFromKernelRender(cube), 0);
@@ -429,9 +425,7 @@ TEST_F(EditorTest, BlendRebuildsThePanoramaFeatheredAndBack) {
 TEST_F(EditorTest, ADoubleClickOnAHotAreaRunsItsAction) {
     ASSERT_TRUE(Start(""));
     std::string cube = demo_project() + "/cube.pan";
-    const char *answer[] = {cube.c_str()};
-    plat_test_push_files(answer, 1);
-    ASSERT_TRUE(Choose(CMD_OPEN));
+    ASSERT_TRUE(OpenThroughDialog(cube));
     // In the editor the cube's link maps complete the entries in table order, so the hot
     // area at azimuth 90 is link 6: "@SPRITE ID=bird dAzim=-30 Rate=20".
     EXPECT_TRUE(Choose(CMD_RIGHT_90));
